@@ -1,0 +1,71 @@
+#pragma once
+// The GUI host: a native window with an OpenGL context and the toolkit's backends, which
+// calls an application once per frame. The interface is portable so the application can be
+// driven by a test double of its window; the Win32 host lives in platform/win.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace platform {
+
+// Straight (not premultiplied) 8-bit RGBA pixels, row by row.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+struct WindowOptions {
+    std::string app_name;  // names the folder of the toolkit's own files
+    std::string title;
+    float inner_width = 0;  // logical pixels
+    float inner_height = 0;
+    float min_inner_width = 0;
+    float min_inner_height = 0;
+    RgbaImage icon;
+};
+
+enum class WindowLevel { Normal, AlwaysOnTop };
+
+// The toolkit's texture handle as an integer (ImTextureID holds it).
+using TextureId = std::uintptr_t;
+
+// What the application may ask of its window.
+class WindowControl {
+public:
+    virtual ~WindowControl() = default;
+    virtual void set_window_level(WindowLevel level) = 0;
+    virtual void close() = 0;
+    // Draw the next frame no later than this many seconds from now.
+    virtual void request_repaint_after(double seconds) = 0;
+    virtual std::optional<TextureId> load_texture(std::string_view name, const RgbaImage& image) = 0;
+    // Physical pixels per logical pixel of the window's monitor.
+    virtual float dpi_scale() const = 0;
+};
+
+class GuiApp {
+public:
+    virtual ~GuiApp() = default;
+    // One frame: called between the toolkit's NewFrame and Render.
+    virtual void update(WindowControl& window) = 0;
+    // The window has closed; the loop has ended.
+    virtual void on_exit() {}
+    // The window moved to a monitor of another scale: rebuild fonts and rescale the style.
+    // The host re-uploads the font texture afterwards.
+    virtual void on_dpi_changed(float /*old_scale*/, float /*new_scale*/) {}
+};
+
+// Called once, after the window and its OpenGL context and toolkit context exist.
+using AppCreator = std::function<std::unique_ptr<GuiApp>(WindowControl&)>;
+
+// Runs the native event loop until the window closes. Fails when no window or no
+// OpenGL context can be made.
+Status run_gui(const WindowOptions& options, const AppCreator& create);
+
+}  // namespace platform

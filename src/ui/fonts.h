@@ -1,0 +1,90 @@
+#pragma once
+// The application's fonts. Japanese text needs a system CJK face: the first usable file of a
+// fixed list becomes "jp_font". Two families are baked into the toolkit's atlas:
+//   proportional: jp_font, then a symbol face for the emoji and dingbats of the UI;
+//   monospace:    a monospace Latin face (or the toolkit's built-in font), jp_font, the symbol face.
+// Each family is baked at a few sizes only (a CJK set is thousands of glyphs); drawing code asks
+// font_for() for the nearest baked font and scales it to the size it draws at.
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <imgui.h>
+
+namespace ui {
+
+enum class FontFamily { Proportional, Monospace };
+
+// The size of text that asks for no size of its own, in points (logical pixels).
+inline constexpr float kDefaultFontPt = 13.0f;
+
+// Reads a whole file; none when it cannot be read. The path is UTF-8.
+using FontReader =
+    std::function<std::optional<std::vector<unsigned char>>(const std::string& utf8_path)>;
+
+// The Japanese faces, most preferred first.
+extern const std::array<std::string_view, 7> kJpFontCandidates;
+extern const std::array<std::string_view, 1> kMonospaceFontCandidates;
+extern const std::array<std::string_view, 2> kSymbolFontCandidates;
+
+// The reader of the running program: the UTF-8 path goes through std::filesystem, so paths
+// outside the ANSI code page open on Windows.
+std::optional<std::vector<unsigned char>> read_font_file(const std::string& utf8_path);
+
+// True when face 0 of a TrueType/OpenType file or collection has the tables and a Unicode
+// character map that the toolkit's rasteriser needs. Every offset is bounds-checked, so any
+// bytes may be passed; glyph outlines themselves are not examined.
+bool is_usable_font(std::span<const unsigned char> data);
+
+struct FontFile {
+    std::string path;
+    std::vector<unsigned char> bytes;
+};
+
+// The first candidate that reads and is a usable font; the candidates after it are not read.
+std::optional<FontFile> find_font(std::span<const std::string_view> candidates,
+                                  const FontReader& read);
+std::optional<FontFile> find_jp_font(const FontReader& read);
+
+// The characters baked for every face: the UI's own texts, ImGui's Japanese set, and the Latin,
+// Greek, Cyrillic, punctuation, arrow, box-drawing and geometric blocks that process names and
+// window titles use. Pairs of first and last code point, ended by 0.
+const std::vector<ImWchar>& glyph_ranges();
+
+struct BakedFont {
+    ImFont* font = nullptr;
+    float pt = 0;  // the size it was baked for, before the DPI scale
+};
+
+struct FontSet {
+    std::string jp_font_path;      // empty: no Japanese face; the built-in font serves everything
+    std::string mono_font_path;    // empty: the built-in font is the monospace face
+    std::string symbol_font_path;  // empty: no symbol face merged
+    float dpi_scale = 1.0f;
+    std::vector<BakedFont> proportional;  // ascending pt
+    std::vector<BakedFont> monospace;     // ascending pt
+};
+
+// Clears the atlas and bakes the fonts at dpi_scale physical pixels per point. The atlas is
+// built before this returns and keeps no reference to the files' bytes, so to change the scale
+// call this again (outside a frame) and re-upload the texture. The first proportional font is
+// atlas.Fonts[0], the toolkit's default font.
+FontSet install_fonts(ImFontAtlas& atlas, const FontReader& read, float dpi_scale);
+
+struct FontChoice {
+    ImFont* font = nullptr;  // null when nothing is installed: draw with the current font
+    float size = 0;          // pixels: AddText's font_size
+    // The factor from the baked size to the drawn one (SetWindowFontScale).
+    float scale() const { return font != nullptr && font->FontSize > 0 ? size / font->FontSize : 1.0f; }
+};
+
+// The baked font nearest to pt in the family (a tie goes to the larger, so text shrinks rather
+// than grows), with the pixel size to draw pt at: pt times the DPI scale, or the baked size when
+// that is at most half a pixel away.
+FontChoice font_for(const FontSet& fonts, FontFamily family, float pt);
+
+}  // namespace ui
