@@ -11,4 +11,6 @@ struct WinSamplerDeleter {
 
 using WinSamplerPtr = std::unique_ptr<WinSampler, WinSamplerDeleter>;
 
-WinSamplerPtr new_win_sampler();
+// Reads the first system times, opens the performance-counter query and notes the drive set.
+// Never fails: a call that fails leaves the figures that depend on it at 0.
+WinSamplerPtr win_sampler_new();

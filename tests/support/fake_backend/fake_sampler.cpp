@@ -1,8 +1,13 @@
 // The test double's sampler state.
-#include "sys_backend/sampler.h"
+#include "fake_sample_state.h"
 
-struct WinSampler {};
+namespace fake_sample {
+void note_sampler_new();
+}
 
 void WinSamplerDeleter::operator()(WinSampler* sampler) const { delete sampler; }
 
-WinSamplerPtr new_win_sampler() { return WinSamplerPtr(new WinSampler{}); }
+WinSamplerPtr win_sampler_new() {
+    fake_sample::note_sampler_new();
+    return WinSamplerPtr(new WinSampler{});
+}

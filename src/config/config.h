@@ -1,0 +1,72 @@
+#pragma once
+// The settings the program keeps between runs, and config.json, the file that holds them.
+//
+// Reading never fails as far as callers can see: a file that is missing, unreadable or not
+// exactly what the program writes yields the defaults. Writing reports nothing either.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+// Each enumeration is one byte holding the variant's position; other modules index their
+// tables by it. In the file a variant is written by its name.
+enum class Theme : std::uint8_t { Win9xClassic, WinXpLuna, WinXpRoyaleDark, ModernDark, CyberMatrix, SakuraLight };
+enum class Tab : std::uint8_t { Applications, Processes, Services, Performance, PerfMonitor, Networking, SystemInfo };
+enum class UpdateSpeed : std::uint8_t { High, Normal, Low, Paused };
+enum class CpuLayout : std::uint8_t { Combined, PerCore };
+enum class KernelOverlay : std::uint8_t { Hidden, Shown };
+enum class WindowPin : std::uint8_t { Normal, AlwaysOnTop };
+enum class ProcTreeMode : std::uint8_t { Flat, Tree };
+enum class SysScope : std::uint8_t { AllUsers, UserOnly };
+enum class ProcSortCol : std::uint8_t { Name, Pid, User, Cpu, Memory, Gpu, Npu, DiskIo, Threads };
+enum class SortDir : std::uint8_t { Asc, Desc };
+enum class ConfirmMode : std::uint8_t { Prompt, Immediate };
+
+struct AppConfig {
+    Theme theme = Theme::WinXpLuna;
+    Tab active_tab = Tab::Performance;
+    UpdateSpeed update_speed = UpdateSpeed::Normal;
+    CpuLayout cpu_layout = CpuLayout::PerCore;
+    KernelOverlay kernel_overlay = KernelOverlay::Shown;
+    WindowPin window_pin = WindowPin::Normal;
+    ProcTreeMode proc_tree_mode = ProcTreeMode::Flat;
+    SysScope sys_scope = SysScope::AllUsers;
+    ProcSortCol proc_sort_col = ProcSortCol::Cpu;
+    SortDir proc_sort_dir = SortDir::Desc;
+    ConfirmMode confirm_mode = ConfirmMode::Prompt;
+    // Ids of the PerfMon counters that are switched on; any text is kept, duplicates too.
+    std::vector<std::string> perfmon_enabled_ids{"cpu_total", "cpu_kernel", "mem_pct", "gpu_pct", "npu_pct"};
+    std::optional<std::uint32_t> watched_pid;
+
+    bool operator==(const AppConfig&) const = default;
+};
+
+AppConfig default_config();
+
+// The settings folder: `roaming_dir` (the user's roaming application-data folder, as
+// platform::roaming_app_data_dir() gives it) joined with "PelloraTaskManager"; the current
+// directory's "PelloraTaskManager" when the roaming folder could not be had.
+std::filesystem::path config_dir(const platform::Result<std::string>& roaming_dir);
+
+// config.json in the settings folder `dir`; the defaults for whatever cannot be read. Never
+// creates or changes anything.
+AppConfig load_config(const std::filesystem::path& dir);
+
+// Writes config.json in `dir`, creating the folder first. The text goes to a temporary file
+// beside it, which then replaces config.json, so a crash or a full disk never leaves a
+// half-written file behind. Failures are swallowed: the settings stay in memory.
+void save_config(const AppConfig& config, const std::filesystem::path& dir);
+
+// The exact bytes of config.json for `config`: UTF-8, two-space indent, no final line feed.
+std::string config_text(const AppConfig& config);
+
+// The settings a file's text holds; none when the text is not acceptable. Accepted: an
+// object of the field names in any order (unknown keys ignored, a name twice rejected,
+// missing fields defaulted), or an array of the values in declaration order, at most 13.
+// Enumerations are a variant name or {"Name": null}; watched_pid is null or 0..4294967295.
+// Strict JSON: no byte-order mark, comments, trailing commas or trailing text.
+std::optional<AppConfig> parse_config(std::string_view text);

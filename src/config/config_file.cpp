@@ -1,0 +1,70 @@
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "config/config.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr const char* kFolderName = "PelloraTaskManager";
+constexpr const char* kFileName = "config.json";
+constexpr const char* kTempFileName = "config.json.tmp";
+
+std::filesystem::path path_from_utf8(std::string_view utf8) {
+    const std::string valid = platform::sanitize_utf8(utf8);
+    return std::filesystem::path(std::u8string(valid.begin(), valid.end()));
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+bool write_file(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();  // a failed flush shows here
+    return !out.fail();
+}
+
+}  // namespace
+
+std::filesystem::path config_dir(const platform::Result<std::string>& roaming_dir) {
+    std::filesystem::path base(".");
+    if (roaming_dir.ok() && !roaming_dir.value().empty()) base = path_from_utf8(roaming_dir.value());
+    return base / kFolderName;
+}
+
+AppConfig load_config(const std::filesystem::path& dir) {
+    try {
+        const auto text = read_file(dir / kFileName);
+        if (!text) return default_config();
+        return parse_config(*text).value_or(default_config());
+    } catch (const std::exception&) {
+        return default_config();
+    }
+}
+
+void save_config(const AppConfig& config, const std::filesystem::path& dir) {
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) return;
+        const std::filesystem::path temp = dir / kTempFileName;
+        if (!write_file(temp, config_text(config))) {
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+        // Replaces config.json in one step (the Windows runtime does it with MoveFileExW and
+        // MOVEFILE_REPLACE_EXISTING): the old file stays whole until the new one is complete.
+        std::filesystem::rename(temp, dir / kFileName, ec);
+        if (ec) std::filesystem::remove(temp, ec);
+    } catch (const std::exception&) {
+        // Settings that cannot be written are passed over.
+    }
+}

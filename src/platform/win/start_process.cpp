@@ -1,0 +1,115 @@
+#include "platform/win/start_process.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/win/handles.h"
+#include "platform/win/system_error.h"
+#include "platform/win/wide.h"
+
+namespace platform {
+namespace {
+
+// The standard streams handed to the child: inheritable duplicates of ours, which this process
+// closes again once the child has its own.
+struct StdStreams {
+    UniqueHandle in, out, err;
+
+    std::vector<HANDLE> inheritable() const {
+        std::vector<HANDLE> list;
+        for (const UniqueHandle* h : {&in, &out, &err}) {
+            if (*h) list.push_back(h->get());
+        }
+        return list;
+    }
+};
+
+UniqueHandle inheritable_copy(DWORD which) {
+    const HANDLE own = GetStdHandle(which);
+    UniqueHandle copy;
+    if (own == nullptr || own == INVALID_HANDLE_VALUE) return copy;
+    HANDLE raw = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &raw, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+        copy.reset(raw);
+    }
+    return copy;
+}
+
+// An attribute list that limits inheritance to the given handles. Without such a list an
+// inheriting child would also get every inheritable handle of other threads' children (the
+// pipe ends of a captured command, say) and keep their readers waiting as long as it runs.
+class HandleListAttribute {
+public:
+    explicit HandleListAttribute(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        if (size == 0) return;
+        storage_ = std::make_unique<unsigned char[]>(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.get());
+        if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
+        initialised_ = true;
+        if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                      handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+            list_ = list;
+        }
+    }
+    ~HandleListAttribute() {
+        if (initialised_) DeleteProcThreadAttributeList(reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.get()));
+    }
+    HandleListAttribute(const HandleListAttribute&) = delete;
+    HandleListAttribute& operator=(const HandleListAttribute&) = delete;
+
+    // Null when the list could not be built.
+    LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+private:
+    std::vector<HANDLE> handles_;  // must outlive the list, which points into it
+    std::unique_ptr<unsigned char[]> storage_;
+    bool initialised_ = false;
+    LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+}  // namespace
+
+Status start_process(std::string_view command_line) {
+    // CreateProcessW may write into the command line, so it gets a copy of its own.
+    const std::wstring wide = widen(command_line);
+    std::vector<wchar_t> line(wide.begin(), wide.end());
+    line.push_back(L'\0');
+
+    StdStreams streams{inheritable_copy(STD_INPUT_HANDLE), inheritable_copy(STD_OUTPUT_HANDLE),
+                       inheritable_copy(STD_ERROR_HANDLE)};
+    std::vector<HANDLE> inherited = streams.inheritable();
+    std::unique_ptr<HandleListAttribute> attribute;
+    if (!inherited.empty()) attribute = std::make_unique<HandleListAttribute>(std::move(inherited));
+    // A GUI process has no streams to pass on; and when inheritance cannot be limited, nothing
+    // is inherited at all.
+    const bool pass_streams = attribute && attribute->get() != nullptr;
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(STARTUPINFOW);
+    DWORD flags = 0;
+    if (pass_streams) {
+        startup.StartupInfo.cb = sizeof(STARTUPINFOEXW);
+        startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdInput = streams.in.get();
+        startup.StartupInfo.hStdOutput = streams.out.get();
+        startup.StartupInfo.hStdError = streams.err.get();
+        startup.lpAttributeList = attribute->get();
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
+    }
+
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, pass_streams ? TRUE : FALSE, flags, nullptr,
+                        nullptr, &startup.StartupInfo, &info)) {
+        const DWORD code = GetLastError();
+        return fail(os_error_text(code));
+    }
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    return ok();
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// The top-level windows that count as running applications, for the Applications view.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sys_backend/records.h"
+
+// The visible, unowned top-level windows with a caption, in the system's top-level order
+// (topmost first), each named after the process row of its PID ("Unknown" when the rows have
+// none). Cannot fail: a failed enumeration returns what was collected until then.
+std::vector<AppWindowRow> enum_app_windows(const std::vector<ProcessRow>& processes);
+
+// The title a caption (raw UTF-16 units) is listed under: trimmed of white space, unpaired
+// surrogates as U+FFFD; none when nothing is left or it is the desktop's "Program Manager".
+std::optional<std::string> app_window_title(std::u16string_view caption);
+
+// The rows' names by PID; of two rows with one PID the later wins. The views point into
+// `processes`, which must outlive the map.
+using ProcessNames = std::unordered_map<std::uint32_t, std::string_view>;
+ProcessNames process_names_by_pid(const std::vector<ProcessRow>& processes);
+// The name of `pid`, or "Unknown".
+std::string process_name_of(const ProcessNames& names, std::uint32_t pid);

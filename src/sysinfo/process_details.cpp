@@ -1,0 +1,116 @@
+#include "sysinfo/process_details.h"
+
+#include <sddl.h>
+
+#include <vector>
+
+#include "platform/command_line.h"
+#include "platform/win/handles.h"
+#include "platform/win/wide.h"
+#include "sysinfo/nt_layouts.h"
+
+namespace sysinfo::detail {
+
+namespace {
+
+template <class T>
+bool read_remote(HANDLE process, ULONGLONG address, T& out) {
+    SIZE_T got = 0;
+    return ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), &out, sizeof(T), &got) &&
+           got == sizeof(T);
+}
+
+// The command line from the process's PEB. NtQueryInformationProcess can hand it out directly
+// on newer systems, but not everywhere, while the PEB route works wherever VM_READ is granted.
+std::optional<std::wstring> read_command_line(HANDLE process) {
+    const auto query = nt::entries().query_information_process;
+    if (!query) return std::nullopt;
+    PROCESS_BASIC_INFORMATION basic{};
+    if (query(process, 0 /* ProcessBasicInformation */, &basic, sizeof(basic), nullptr) != 0) return std::nullopt;
+    const auto peb = reinterpret_cast<ULONGLONG>(basic.PebBaseAddress);
+    if (peb == 0) return std::nullopt;
+
+    ULONGLONG params = 0;
+    if (!read_remote(process, peb + nt::kPebProcessParameters, params) || params == 0) return std::nullopt;
+    ULONG flags = 0;
+    nt::RemoteUnicodeString cmd{};
+    if (!read_remote(process, params + nt::kParamsFlags, flags) ||
+        !read_remote(process, params + nt::kParamsCommandLine, cmd)) {
+        return std::nullopt;
+    }
+    if (cmd.Length == 0) return std::wstring();
+    if (cmd.Buffer == 0) return std::nullopt;
+    // Before the new process has run its start-up code, the pointers are offsets from the block.
+    const ULONGLONG buffer = (flags & nt::kParamsNormalized) ? cmd.Buffer : params + cmd.Buffer;
+    std::wstring text(cmd.Length / sizeof(wchar_t), L'\0');
+    SIZE_T got = 0;
+    if (!ReadProcessMemory(process, reinterpret_cast<LPCVOID>(buffer), text.data(), text.size() * sizeof(wchar_t),
+                           &got)) {
+        return std::nullopt;
+    }
+    text.resize(got / sizeof(wchar_t));
+    return text;
+}
+
+std::optional<std::string> read_owner(HANDLE process) {
+    platform::UniqueHandle token;
+    if (!OpenProcessToken(process, TOKEN_QUERY, token.put())) return std::nullopt;
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    if (size == 0) return std::nullopt;
+    std::vector<std::uint64_t> buffer((size + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+    if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return std::nullopt;
+    return sid_text(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
+}
+
+}  // namespace
+
+std::optional<std::string> sid_text(PSID sid) {
+    platform::LocalPtr<wchar_t> text;
+    if (!ConvertSidToStringSidW(sid, text.put())) return std::nullopt;
+    return platform::narrow(text.get());
+}
+
+std::optional<std::string> account_name_of(const std::string& sid_string) {
+    platform::LocalPtr<void> sid;
+    if (!ConvertStringSidToSidW(platform::widen(sid_string).c_str(), reinterpret_cast<PSID*>(sid.put()))) {
+        return std::nullopt;
+    }
+    wchar_t name[256];
+    wchar_t domain[256];
+    DWORD name_len = 256;
+    DWORD domain_len = 256;
+    SID_NAME_USE use;
+    if (!LookupAccountSidW(nullptr, sid.get(), name, &name_len, domain, &domain_len, &use) || name_len == 0) {
+        return std::nullopt;
+    }
+    return platform::narrow(std::wstring_view(name, name_len));
+}
+
+ProcessDetails read_process_details(std::uint32_t pid, DetailsWanted wanted, std::wstring& path_buffer) {
+    ProcessDetails got;
+    platform::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    const bool can_read_memory = static_cast<bool>(process);
+    if (!process) process.reset(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process) {
+        got.access_denied = GetLastError() == ERROR_ACCESS_DENIED;
+        return got;
+    }
+
+    if (wanted.exe) {
+        path_buffer.resize(32768);
+        DWORD size = static_cast<DWORD>(path_buffer.size());
+        if (QueryFullProcessImageNameW(process.get(), 0, path_buffer.data(), &size)) {
+            got.exe = platform::narrow(std::wstring_view(path_buffer.data(), size));
+        }
+    }
+    if (wanted.args && can_read_memory) {
+        if (auto line = read_command_line(process.get())) {
+            got.args = platform::split_command_line(platform::narrow(*line));
+        }
+    }
+    if (wanted.owner) got.owner_sid = read_owner(process.get());
+    return got;
+}
+
+}  // namespace sysinfo::detail

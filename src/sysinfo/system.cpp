@@ -1,0 +1,371 @@
+// The system object on Win32: one NtQuerySystemInformation(SystemProcessInformation) per
+// process refresh gives names, parents, times, memory and I/O totals of every process; the
+// details that do not change are read once per process; the CPU times come from
+// SystemProcessorPerformanceInformation.
+#include "sysinfo/system.h"
+
+#include <windows.h>
+#include <cpuid.h>
+#include <lm.h>
+
+#include <chrono>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/win/handles.h"
+#include "platform/win/wide.h"
+#include "sysinfo/figures.h"
+#include "sysinfo/nt_layouts.h"
+#include "sysinfo/process_details.h"
+
+namespace sysinfo {
+
+namespace nt {
+
+const Entries& entries() {
+    static const Entries e = [] {
+        Entries out;
+        if (HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
+            out.query_system_information = reinterpret_cast<NtQuerySystemInformationFn>(
+                reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQuerySystemInformation")));
+            out.query_system_information_ex = reinterpret_cast<NtQuerySystemInformationExFn>(
+                reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQuerySystemInformationEx")));
+            out.query_information_process = reinterpret_cast<NtQueryInformationProcessFn>(
+                reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationProcess")));
+            out.get_version = reinterpret_cast<RtlGetVersionFn>(
+                reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+        }
+        return out;
+    }();
+    return e;
+}
+
+}  // namespace nt
+
+namespace {
+
+using figures::ProcessorTimes;
+
+// A process that has only just been created may not have its parameters in place yet, so the
+// details that could not be read are tried again at a few more refreshes, then given up.
+constexpr int kDetailAttempts = 3;
+
+struct ModuleTraits {
+    using pointer = HMODULE;
+    static pointer empty() noexcept { return nullptr; }
+    static bool owns(pointer h) noexcept { return h != nullptr; }
+    static void close(pointer h) noexcept { FreeLibrary(h); }
+};
+using UniqueModule = platform::UniqueResource<ModuleTraits>;
+
+using NetUserEnumFn = NET_API_STATUS(WINAPI*)(LPCWSTR, DWORD, DWORD, LPBYTE*, DWORD, LPDWORD, LPDWORD, PDWORD);
+using NetApiBufferFreeFn = NET_API_STATUS(WINAPI*)(LPVOID);
+
+// A buffer that netapi32 allocated, handed back to it.
+class NetBuffer {
+public:
+    explicit NetBuffer(NetApiBufferFreeFn free) : free_(free) {}
+    ~NetBuffer() {
+        if (p_) free_(p_);
+    }
+    NetBuffer(const NetBuffer&) = delete;
+    NetBuffer& operator=(const NetBuffer&) = delete;
+    LPBYTE* put() { return &p_; }
+    LPBYTE get() const { return p_; }
+
+private:
+    NetApiBufferFreeFn free_;
+    LPBYTE p_ = nullptr;
+};
+
+std::uint64_t ticks(const LARGE_INTEGER& v) { return v.QuadPart > 0 ? static_cast<std::uint64_t>(v.QuadPart) : 0; }
+
+std::string cpu_brand() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(0x80000000u, &a, &b, &c, &d) && a >= 0x80000004u) {
+        std::array<std::uint32_t, 12> regs{};
+        for (unsigned leaf = 0; leaf < 3; ++leaf) {
+            __get_cpuid(0x80000002u + leaf, &a, &b, &c, &d);
+            regs[leaf * 4 + 0] = a;
+            regs[leaf * 4 + 1] = b;
+            regs[leaf * 4 + 2] = c;
+            regs[leaf * 4 + 3] = d;
+        }
+        std::string brand = figures::brand_from_cpuid(regs);
+        if (!brand.empty()) return brand;
+    }
+    wchar_t name[256];
+    DWORD size = sizeof(name);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+                     L"ProcessorNameString", RRF_RT_REG_SZ, nullptr, name, &size) == ERROR_SUCCESS) {
+        return platform::narrow(name);
+    }
+    return {};
+}
+
+// The cumulative times of every logical CPU, processor group by processor group.
+bool read_processor_times(std::vector<ProcessorTimes>& out) {
+    const auto& e = nt::entries();
+    if (!e.query_system_information) return false;
+    out.clear();
+    const WORD groups = GetActiveProcessorGroupCount();
+    for (WORD g = 0; g < std::max<WORD>(groups, 1); ++g) {
+        const DWORD count = std::max<DWORD>(GetActiveProcessorCount(g), 1);
+        std::vector<nt::ProcessorTimes> buf(count);
+        const ULONG size = static_cast<ULONG>(buf.size() * sizeof(nt::ProcessorTimes));
+        ULONG got = 0;
+        NTSTATUS status;
+        if (groups <= 1) {
+            status = e.query_system_information(nt::kSystemProcessorPerformanceInformation, buf.data(), size, &got);
+        } else {
+            if (!e.query_system_information_ex) return false;
+            USHORT group = g;
+            status = e.query_system_information_ex(nt::kSystemProcessorPerformanceInformation, &group, sizeof(group),
+                                                   buf.data(), size, &got);
+        }
+        if (status < 0) return false;
+        const std::size_t n = std::min<std::size_t>(got / sizeof(nt::ProcessorTimes), buf.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            out.push_back({ticks(buf[i].IdleTime), ticks(buf[i].KernelTime), ticks(buf[i].UserTime)});
+        }
+    }
+    return !out.empty();
+}
+
+// The machine's local accounts (through netapi32, loaded on demand so that the library links
+// only what every Windows has) and the built-in service accounts.
+std::vector<User> local_accounts() {
+    std::vector<User> users;
+    auto add_sid = [&](const std::string& sid) {
+        if (auto name = detail::account_name_of(sid)) users.push_back({sid, *name});
+    };
+    add_sid("S-1-5-18");  // SYSTEM
+    add_sid("S-1-5-19");  // LOCAL SERVICE
+    add_sid("S-1-5-20");  // NETWORK SERVICE
+
+    UniqueModule netapi(LoadLibraryExW(L"netapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (!netapi) return users;
+    const auto net_user_enum = reinterpret_cast<NetUserEnumFn>(
+        reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetUserEnum")));
+    const auto net_buffer_free = reinterpret_cast<NetApiBufferFreeFn>(
+        reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetApiBufferFree")));
+    if (!net_user_enum || !net_buffer_free) return users;
+
+    DWORD resume = 0;
+    NET_API_STATUS status;
+    do {
+        NetBuffer buffer(net_buffer_free);
+        DWORD read = 0, total = 0;
+        status = net_user_enum(nullptr, 0, FILTER_NORMAL_ACCOUNT, buffer.put(), MAX_PREFERRED_LENGTH, &read, &total,
+                               &resume);
+        if ((status != NERR_Success && status != ERROR_MORE_DATA) || !buffer.get()) break;
+        const auto* info = reinterpret_cast<const USER_INFO_0*>(buffer.get());
+        for (DWORD i = 0; i < read; ++i) {
+            BYTE sid[SECURITY_MAX_SID_SIZE];
+            DWORD sid_size = sizeof(sid);
+            wchar_t domain[256];
+            DWORD domain_len = 256;
+            SID_NAME_USE use;
+            if (!info[i].usri0_name) continue;
+            if (!LookupAccountNameW(nullptr, info[i].usri0_name, sid, &sid_size, domain, &domain_len, &use)) continue;
+            if (auto text = detail::sid_text(sid)) users.push_back({*text, platform::narrow(info[i].usri0_name)});
+        }
+    } while (status == ERROR_MORE_DATA);
+    return users;
+}
+
+}  // namespace
+
+struct ProcessBookkeeping {
+    std::uint64_t create_time = 0;  // tells a reused PID from the process seen before
+    std::uint64_t cpu_time = 0;     // kernel + user, 100 ns
+    bool have_exe = false;          // the details already in the table's entry
+    bool have_args = false;
+    bool have_owner = false;
+    bool access_denied = false;
+    int detail_attempts = 0;
+};
+
+struct System::Native {
+    std::vector<std::uint64_t> spi_buffer;  // 8-byte aligned for the entries
+    std::unordered_map<Pid, ProcessBookkeeping> books;
+    std::chrono::steady_clock::time_point last_process_refresh;
+    bool refreshed_processes = false;
+
+    std::vector<ProcessorTimes> cpu_times;
+    std::vector<ProcessorTimes> cpu_scratch;
+    bool have_cpu_times = false;
+    std::string brand;
+    bool brand_read = false;
+
+    bool accounts_read = false;
+    std::vector<User> accounts;                 // local accounts
+    std::vector<User> owners;                   // owners seen, in order
+    std::unordered_set<std::string> sids_tried; // resolved or failed: never looked up again
+
+    std::wstring path_buffer;
+};
+
+void System::NativeDeleter::operator()(Native* native) const { delete native; }
+
+System::System() : native_(new Native{}) {}
+System::~System() = default;
+System::System(System&&) noexcept = default;
+System& System::operator=(System&&) noexcept = default;
+
+void System::refresh_memory() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    if (!GlobalMemoryStatusEx(&status)) return;
+    total_memory_ = status.ullTotalPhys;
+    available_memory_ = status.ullAvailPhys;
+}
+
+void System::refresh_cpu() {
+    Native& n = *native_;
+    if (!n.brand_read) {
+        n.brand = cpu_brand();
+        n.brand_read = true;
+    }
+    if (!read_processor_times(n.cpu_scratch)) return;
+    const bool first = !n.have_cpu_times || n.cpu_scratch.size() != n.cpu_times.size();
+    cpus_.resize(n.cpu_scratch.size());
+    ProcessorTimes sum_prev, sum_now;
+    for (std::size_t i = 0; i < n.cpu_scratch.size(); ++i) {
+        cpus_[i].brand = n.brand;
+        cpus_[i].usage = first ? 0.0f : figures::cpu_usage_between(n.cpu_times[i], n.cpu_scratch[i]);
+        if (!first) sum_prev = sum_prev + n.cpu_times[i];
+        sum_now = sum_now + n.cpu_scratch[i];
+    }
+    global_cpu_usage_ = first ? 0.0f : figures::cpu_usage_between(sum_prev, sum_now);
+    std::swap(n.cpu_times, n.cpu_scratch);
+    n.have_cpu_times = true;
+}
+
+void System::refresh_users() {
+    Native& n = *native_;
+    n.accounts = local_accounts();
+    n.accounts_read = true;
+    std::unordered_set<std::string> seen;
+    users_.clear();
+    for (const auto* list : {&n.accounts, &n.owners}) {
+        for (const User& u : *list) {
+            if (seen.insert(u.id).second) users_.push_back(u);
+        }
+    }
+}
+
+void System::refresh_processes() {
+    Native& n = *native_;
+    const auto& e = nt::entries();
+    if (!e.query_system_information) return;
+
+    // The table grows between the sizing call and the real one; retry with room to spare.
+    if (n.spi_buffer.empty()) n.spi_buffer.resize(256 * 1024 / sizeof(std::uint64_t));
+    NTSTATUS status = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ULONG needed = 0;
+        const ULONG size = static_cast<ULONG>(n.spi_buffer.size() * sizeof(std::uint64_t));
+        status = e.query_system_information(nt::kSystemProcessInformation, n.spi_buffer.data(), size, &needed);
+        if (status != nt::kStatusInfoLengthMismatch && status != nt::kStatusBufferTooSmall) break;
+        const std::size_t want = std::max<std::size_t>(needed, size) + 64 * 1024;
+        n.spi_buffer.resize((want + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+    }
+    if (status < 0) return;  // keep the previous table
+
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed =
+        n.refreshed_processes ? std::chrono::duration<double>(now - n.last_process_refresh).count() : 0.0;
+    n.last_process_refresh = now;
+    n.refreshed_processes = true;
+    const std::size_t cpu_count = std::max<DWORD>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS), 1);
+    if (!n.accounts_read) refresh_users();
+
+    ProcessTable table;
+    std::unordered_map<Pid, ProcessBookkeeping> books;
+    books.reserve(n.books.size() + 16);
+    bool owners_changed = false;
+
+    const auto* base = reinterpret_cast<const std::uint8_t*>(n.spi_buffer.data());
+    const std::size_t limit = n.spi_buffer.size() * sizeof(std::uint64_t);
+    std::size_t offset = 0;
+    while (offset + sizeof(nt::ProcessEntry) <= limit) {
+        const auto& entry = *reinterpret_cast<const nt::ProcessEntry*>(base + offset);
+        const Pid pid = static_cast<Pid>(reinterpret_cast<ULONG_PTR>(entry.UniqueProcessId));
+        const std::uint64_t create_time = ticks(entry.CreateTime);
+        const std::uint64_t cpu_time = ticks(entry.KernelTime) + ticks(entry.UserTime);
+
+        ProcessBookkeeping book;
+        Process p;
+        const auto old_book = n.books.find(pid);
+        const bool same_process = old_book != n.books.end() && old_book->second.create_time == create_time;
+        if (same_process) {
+            book = std::move(old_book->second);
+            if (auto old = processes_.find(pid); old != processes_.end()) p = std::move(old->second);
+            p.cpu_usage = figures::process_cpu_usage(book.cpu_time, cpu_time, elapsed, cpu_count);
+        } else {
+            book.create_time = create_time;
+            p.cpu_usage = 0;
+        }
+        book.cpu_time = cpu_time;
+
+        if (!same_process) {
+            if (entry.ImageName.Buffer && entry.ImageName.Length) {
+                p.name = platform::narrow(
+                    std::wstring_view(entry.ImageName.Buffer, entry.ImageName.Length / sizeof(wchar_t)));
+            } else if (pid == 0) {
+                p.name = "System Idle Process";
+            }
+        }
+        const Pid parent = static_cast<Pid>(reinterpret_cast<ULONG_PTR>(entry.InheritedFromUniqueProcessId));
+        p.parent = parent != 0 && parent != pid ? std::optional<Pid>(parent) : std::nullopt;
+        p.memory = entry.WorkingSetSize;
+        p.virtual_memory = entry.PagefileUsage;
+        p.total_read_bytes = ticks(entry.ReadTransferCount);
+        p.total_written_bytes = ticks(entry.WriteTransferCount);
+        p.start_time = figures::filetime_to_unix(create_time);
+
+        const bool complete = book.have_exe && book.have_args && book.have_owner;
+        if (pid != 0 && !complete && !book.access_denied && book.detail_attempts < kDetailAttempts) {
+            ++book.detail_attempts;
+            detail::ProcessDetails d = detail::read_process_details(
+                pid, {!book.have_exe, !book.have_args, !book.have_owner}, n.path_buffer);
+            book.access_denied = d.access_denied;
+            if (d.exe) {
+                p.exe = std::move(d.exe);
+                book.have_exe = true;
+            }
+            if (d.args) {
+                p.args = std::move(*d.args);
+                book.have_args = true;
+            }
+            if (d.owner_sid) {
+                p.user_id = std::move(d.owner_sid);
+                book.have_owner = true;
+                if (n.sids_tried.insert(*p.user_id).second) {
+                    if (auto name = detail::account_name_of(*p.user_id)) {
+                        n.owners.push_back({*p.user_id, *name});
+                        owners_changed = true;
+                    }
+                }
+            }
+        }
+
+        books[pid] = std::move(book);
+        table[pid] = std::move(p);
+        if (entry.NextEntryOffset == 0) break;
+        offset += entry.NextEntryOffset;
+    }
+
+    processes_ = std::move(table);
+    n.books = std::move(books);
+    if (owners_changed) {
+        std::unordered_set<std::string> seen;
+        for (const User& u : users_) seen.insert(u.id);
+        for (const User& u : n.owners) {
+            if (seen.insert(u.id).second) users_.push_back(u);
+        }
+    }
+}
+
+}  // namespace sysinfo

@@ -1,0 +1,28 @@
+#pragma once
+// Byte counts, byte rates and shortened texts as the views show them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// "512 B", "1.5 KB", "1024.0 KB", "1.0 MB", "3.25 GB": the largest unit the count reaches,
+// gigabytes with two decimals, the smaller units with one.
+std::string format_bytes(std::uint64_t bytes);
+
+// "512 B/s", "1.5 KB/s", "12.34 MB/s": no gigabyte step, so a fast link reads "1024.00 MB/s".
+std::string format_rate(std::uint64_t bps);
+
+// A number with a fixed count of decimals, rounded to nearest (ties to even), the same on every
+// C runtime; NaN and the infinities as "NaN", "inf" and "-inf".
+std::string format_fixed(double value, int decimals);
+
+// At most `limit` characters: a text of `limit` characters or more keeps its first limit - 1
+// and gains ".." (ellipsis) or "..." (dots). Characters are code points, so a cut never splits
+// a multi-byte UTF-8 sequence; ill-formed bytes count as one character each subpart and are
+// copied as they are.
+std::string truncate_with_ellipsis(std::string_view text, std::size_t limit);
+std::string truncate_with_dots(std::string_view text, std::size_t limit);
+
+}  // namespace ui

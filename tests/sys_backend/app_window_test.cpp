@@ -1,0 +1,50 @@
+// Which captions the Applications view lists, and how windows are named after processes.
+#include "sys_backend/app_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(AppWindowTitle, TrimsAndSkipsTheDesktop) {
+    const struct {
+        std::u16string caption;
+        std::optional<std::string> title;
+    } cases[] = {
+        {u"Notepad", "Notepad"},
+        {u"  Untitled - Notepad \t", "Untitled - Notepad"},
+        {u"\u3000\u30E1\u30E2\u5E33\u3000", "\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3"},
+        {u"   ", std::nullopt},
+        {u"\u3000\u00A0\r\n", std::nullopt},
+        {u"", std::nullopt},
+        {u"Program Manager", std::nullopt},
+        {u" Program Manager ", std::nullopt},  // trimmed first
+        {u"program manager", "program manager"},
+        {u"Program Manager 2", "Program Manager 2"},
+        {u"Editor \xD83D", "Editor \xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.caption.begin(), c.caption.end())));
+        EXPECT_EQ(app_window_title(c.caption), c.title);
+    }
+}
+
+TEST(AppWindowProcessNames, LaterRowWinsAndMissingIsUnknown) {
+    std::vector<ProcessRow> rows(3);
+    rows[0].pid = 10;
+    rows[0].name = "old.exe";
+    rows[1].pid = 20;
+    rows[1].name = "explorer.exe";
+    rows[2].pid = 10;
+    rows[2].name = "new.exe";
+    const ProcessNames names = process_names_by_pid(rows);
+    EXPECT_EQ(process_name_of(names, 10), "new.exe");
+    EXPECT_EQ(process_name_of(names, 20), "explorer.exe");
+    EXPECT_EQ(process_name_of(names, 30), "Unknown");
+    EXPECT_EQ(process_name_of(names, 0), "Unknown");
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "ui/widgets/format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+struct NumberCase {
+    std::uint64_t value;
+    const char* text;
+};
+
+TEST(FormatBytes, PicksTheLargestUnitReached) {
+    const NumberCase cases[] = {
+        {0, "0 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KB"},
+        {1536, "1.5 KB"},
+        {1048575, "1024.0 KB"},  // one byte short of a megabyte still reads in kilobytes
+        {1048576, "1.0 MB"},
+        {1073741823, "1024.0 MB"},
+        {1073741824, "1.00 GB"},
+        {5368709120, "5.00 GB"},
+        {std::numeric_limits<std::uint64_t>::max(), "17179869184.00 GB"},
+    };
+    for (const NumberCase& c : cases) EXPECT_EQ(ui::format_bytes(c.value), c.text) << c.value;
+}
+
+TEST(FormatRate, HasNoGigabyteStep) {
+    const NumberCase cases[] = {
+        {0, "0 B/s"},
+        {1023, "1023 B/s"},
+        {1024, "1.0 KB/s"},
+        {1536, "1.5 KB/s"},
+        {1048575, "1024.0 KB/s"},
+        {1048576, "1.00 MB/s"},
+        {1073741824, "1024.00 MB/s"},
+    };
+    for (const NumberCase& c : cases) EXPECT_EQ(ui::format_rate(c.value), c.text) << c.value;
+}
+
+TEST(FormatFixed, RoundsTheExactValueTiesToEven) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, 0, "0"},
+        {49.5, 0, "50"},
+        {50.5, 0, "50"},
+        {99.6, 0, "100"},
+        {0.125, 2, "0.12"},
+        {1.005, 2, "1.00"},  // 1.005 is stored a little below itself
+        {std::nan(""), 0, "NaN"},
+        {-std::numeric_limits<double>::infinity(), 1, "-inf"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::format_fixed(c.value, c.decimals), c.text) << c.value;
+}
+
+TEST(Truncate, CountsCharactersAndShortensAtTheLimit) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t limit;
+        std::string ellipsis;  // truncate_with_ellipsis
+        std::string dots;      // truncate_with_dots
+    };
+    const Case cases[] = {
+        {"shorter than the limit", "abcdefghijk", 12, "abcdefghijk", "abcdefghijk"},
+        {"exactly the limit", "abcdefghijkl", 12, "abcdefghijk..", "abcdefghijk..."},
+        {"longer", "abcdefghijklmnop", 12, "abcdefghijk..", "abcdefghijk..."},
+        {"Japanese, 11 characters", "あいうえおかきくけこさ", 12, "あいうえおかきくけこさ",
+         "あいうえおかきくけこさ"},
+        {"Japanese, 12 characters", "あいうえおかきくけこさし", 12, "あいうえおかきくけこさ..",
+         "あいうえおかきくけこさ..."},
+        {"four-byte characters", "😀😁😂", 3, "😀😁..", "😀😁..."},
+        {"mixed widths", "aé😀あb", 4, "aé😀..", "aé😀..."},
+        {"limit 0, empty", "", 0, "", ""},
+        {"limit 0", "a", 0, "..", "..."},
+        {"limit 1", "a", 1, "..", "..."},
+        {"limit 2, one character", "a", 2, "a", "a"},
+        {"empty", "", 12, "", ""},
+        // A lone continuation byte and a cut-off sequence are one character each.
+        {"ill-formed bytes", "a\x80\xE3\x81z", 3, "a\x80..", "a\x80..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::truncate_with_ellipsis(c.text, c.limit), c.ellipsis) << c.name;
+        EXPECT_EQ(ui::truncate_with_dots(c.text, c.limit), c.dots) << c.name;
+    }
+}
+
+}  // namespace

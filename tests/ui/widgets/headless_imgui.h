@@ -1,0 +1,92 @@
+#pragma once
+// A toolkit context without a window or renderer, for tests that draw a few frames and look
+// at what reached the draw lists.
+#include <imgui.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace test_ui {
+
+class HeadlessImGui {
+public:
+    HeadlessImGui() : ctx_(ImGui::CreateContext()) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1024, 768);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.IniFilename = nullptr;
+        io.Fonts->AddFontDefault();
+        unsigned char* pixels = nullptr;
+        int w = 0;
+        int h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
+    ~HeadlessImGui() { ImGui::DestroyContext(ctx_); }
+    HeadlessImGui(const HeadlessImGui&) = delete;
+    HeadlessImGui& operator=(const HeadlessImGui&) = delete;
+
+    ImGuiContext& context() { return *ctx_; }
+
+    // One frame with `body` inside a full-size, undecorated window at (0, 0). Returns that
+    // window's draw list, valid until the next frame.
+    ImDrawList& frame(const std::function<void()>& body) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("test_window", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        list_ = ImGui::GetWindowDrawList();
+        body();
+        ImGui::End();
+        ImGui::Render();
+        return *list_;
+    }
+
+    void mouse_to(float x, float y) { ImGui::GetIO().AddMousePosEvent(x, y); }
+    void mouse_button(bool down) { ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, down); }
+
+    // Exact vertex positions: no anti-aliasing fringes.
+    static void exact_geometry() {
+        ImGui::GetStyle().AntiAliasedLines = false;
+        ImGui::GetStyle().AntiAliasedLinesUseTex = false;
+        ImGui::GetStyle().AntiAliasedFill = false;
+    }
+
+private:
+    ImGuiContext* ctx_;
+    ImDrawList* list_ = nullptr;
+};
+
+// The vertices of one colour in the order the list draws them (by index buffer).
+inline std::vector<ImDrawVert> vertices_of(const ImDrawList& list, ImU32 colour) {
+    std::vector<ImDrawVert> out;
+    std::vector<bool> seen(static_cast<std::size_t>(list.VtxBuffer.Size), false);
+    for (const ImDrawIdx index : list.IdxBuffer) {
+        const ImDrawVert& v = list.VtxBuffer[index];
+        if (v.col == colour && !seen[index]) {
+            seen[index] = true;
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+// Vertices drawn without the font texture: shapes, not glyphs.
+inline std::vector<ImDrawVert> shape_vertices_of(const ImDrawList& list, ImU32 colour) {
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    std::vector<ImDrawVert> out;
+    for (const ImDrawVert& v : vertices_of(list, colour)) {
+        if (v.uv.x == white.x && v.uv.y == white.y) out.push_back(v);
+    }
+    return out;
+}
+
+// Position in the index buffer of the first triangle corner drawn in `colour`; -1 when none.
+inline long first_drawn(const ImDrawList& list, ImU32 colour) {
+    for (int i = 0; i < list.IdxBuffer.Size; ++i) {
+        if (list.VtxBuffer[list.IdxBuffer[i]].col == colour) return i;
+    }
+    return -1;
+}
+
+}  // namespace test_ui

@@ -1,0 +1,95 @@
+#include "win/sysinfo/sysinfo_helper.h"
+
+#include <shellapi.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/command_line.h"
+#include "platform/win/wide.h"
+#include "sysinfo/nt_layouts.h"
+
+namespace {
+
+int play(const std::vector<std::string>& a) {
+    const std::string& role = a.at(0);
+    const DWORD ms = static_cast<DWORD>(std::atol(a.at(1).c_str()));
+    if (role == "idle") {
+        Sleep(ms);
+        return 0;
+    }
+    if (role == "spin") {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        volatile unsigned long long x = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            for (int i = 0; i < 100000; ++i) x = x + static_cast<unsigned long long>(i);
+        }
+        return 0;
+    }
+    return 99;
+}
+
+// Runs before the test main: a helper never reaches it.
+[[maybe_unused]] const bool helper_ran = [] {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc < 4 || platform::narrow(argv[1]) != kSysinfoHelperMarker) {
+        LocalFree(argv);
+        return false;
+    }
+    std::vector<std::string> role;
+    for (int i = 2; i < argc; ++i) role.push_back(platform::narrow(argv[i]));
+    LocalFree(argv);
+    ExitProcess(static_cast<UINT>(play(role)));
+}();
+
+}  // namespace
+
+std::string test_program_path() {
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+    return platform::narrow(std::wstring_view(buffer, n));
+}
+
+DWORD own_handle_count() {
+    DWORD count = 0;
+    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
+    std::vector<std::uint64_t> buffer(1 << 17);
+    const auto query = sysinfo::nt::entries().query_system_information;
+    if (!query || query(sysinfo::nt::kSystemProcessInformation, buffer.data(),
+                        static_cast<ULONG>(buffer.size() * sizeof(std::uint64_t)), nullptr) < 0) {
+        return 0;
+    }
+    const auto* base = reinterpret_cast<const std::uint8_t*>(buffer.data());
+    for (std::size_t offset = 0;;) {
+        const auto& e = *reinterpret_cast<const sysinfo::nt::ProcessEntry*>(base + offset);
+        if (reinterpret_cast<ULONG_PTR>(e.UniqueProcessId) == GetCurrentProcessId()) return e.HandleCount;
+        if (e.NextEntryOffset == 0) return 0;
+        offset += e.NextEntryOffset;
+    }
+}
+
+Child::~Child() {
+    if (!process) return;
+    TerminateProcess(process.get(), 0);
+    WaitForSingleObject(process.get(), 10'000);
+}
+
+Child start_helper(const std::vector<std::string>& role, DWORD priority_class) {
+    std::vector<std::string> args = {test_program_path(), kSysinfoHelperMarker};
+    args.insert(args.end(), role.begin(), role.end());
+    std::wstring line = platform::widen(platform::join_arguments(args));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    Child child;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | priority_class, nullptr,
+                        nullptr, &startup, &info)) {
+        return child;
+    }
+    CloseHandle(info.hThread);
+    child.process.reset(info.hProcess);
+    child.pid = info.dwProcessId;
+    return child;
+}
