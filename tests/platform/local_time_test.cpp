@@ -1,5 +1,6 @@
 #include "platform/local_time.h"
 
+#include "support/scoped_time_zone.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,34 +17,6 @@ using std::chrono::nanoseconds;
 using std::chrono::seconds;
 using std::chrono::system_clock;
 
-// Sets the C runtime's time zone from a TZ rule for the test's duration; both runtimes read
-// "JST-9" as nine hours east of UTC.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* rule) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        set(rule);
-    }
-    ~ScopedTimeZone() { set(saved_ ? saved_->c_str() : nullptr); }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    static void set(const char* rule) {
-#ifdef _WIN32
-        _putenv_s("TZ", rule ? rule : "");
-        _tzset();
-#else
-        if (rule) {
-            setenv("TZ", rule, 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-#endif
-    }
-    std::optional<std::string> saved_;
-};
 
 system_clock::time_point at(std::int64_t unix_secs, std::int64_t nanos = 0) {
     return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(seconds(unix_secs) + nanoseconds(nanos)));

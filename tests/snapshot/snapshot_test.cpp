@@ -1,5 +1,6 @@
 #include "snapshot/snapshot.h"
 
+#include "support/scoped_time_zone.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -331,33 +332,6 @@ public:
     }
 };
 
-// The runtime's zone for the test's duration ("JST-9": nine hours east of UTC).
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* rule) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        set(rule);
-    }
-    ~ScopedTimeZone() { set(saved_ ? saved_->c_str() : nullptr); }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    static void set(const char* rule) {
-#ifdef _WIN32
-        _putenv_s("TZ", rule ? rule : "");
-        _tzset();
-#else
-        if (rule) {
-            setenv("TZ", rule, 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-#endif
-    }
-    std::optional<std::string> saved_;
-};
 
 class SaveSnapshot : public testing::Test {
 protected:

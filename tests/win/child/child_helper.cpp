@@ -11,6 +11,7 @@
 
 #include "platform/win/handles.h"
 #include "platform/win/wide.h"
+#include "support/helper_role.h"
 
 namespace {
 
@@ -107,25 +108,14 @@ int play(const std::vector<std::string>& a) {
 
 // Runs before the test main: a helper never reaches it.
 [[maybe_unused]] const bool helper_ran = [] {
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv || argc < 3 || platform::narrow(argv[1]) != kHelperMarker) {
-        LocalFree(argv);
-        return false;
-    }
-    std::vector<std::string> role;
-    for (int i = 2; i < argc; ++i) role.push_back(platform::narrow(argv[i]));
-    LocalFree(argv);
-    ExitProcess(static_cast<UINT>(play(role)));
+    const auto role = helper_role_args(kHelperMarker);
+    if (!role || role->size() < 1) return false;
+    ExitProcess(static_cast<UINT>(play(*role)));
 }();
 
 }  // namespace
 
-std::string self_path() {
-    wchar_t buffer[MAX_PATH * 4];
-    const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
-    return platform::narrow(std::wstring_view(buffer, n));
-}
+std::string self_path() { return own_program_path(); }
 
 std::vector<std::string> helper_args(std::vector<std::string> role) {
     role.insert(role.begin(), kHelperMarker);

@@ -9,6 +9,7 @@
 #include "platform/command_line.h"
 #include "platform/win/wide.h"
 #include "sysinfo/nt_layouts.h"
+#include "support/helper_role.h"
 
 namespace {
 
@@ -32,25 +33,14 @@ int play(const std::vector<std::string>& a) {
 
 // Runs before the test main: a helper never reaches it.
 [[maybe_unused]] const bool helper_ran = [] {
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv || argc < 4 || platform::narrow(argv[1]) != kSysinfoHelperMarker) {
-        LocalFree(argv);
-        return false;
-    }
-    std::vector<std::string> role;
-    for (int i = 2; i < argc; ++i) role.push_back(platform::narrow(argv[i]));
-    LocalFree(argv);
-    ExitProcess(static_cast<UINT>(play(role)));
+    const auto role = helper_role_args(kSysinfoHelperMarker);
+    if (!role || role->size() < 2) return false;
+    ExitProcess(static_cast<UINT>(play(*role)));
 }();
 
 }  // namespace
 
-std::string test_program_path() {
-    wchar_t buffer[MAX_PATH * 4];
-    const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
-    return platform::narrow(std::wstring_view(buffer, n));
-}
+std::string test_program_path() { return own_program_path(); }
 
 DWORD own_handle_count() {
     DWORD count = 0;
