@@ -1,13 +1,23 @@
 // The program's entry: decode the icon, describe the window, hand control to the GUI host.
 #include <cstdio>
 
+#include "config/config.h"
 #include "main/icon.h"
 #include "main/window_options.h"
+#include "platform/win/known_folder.h"
 #include "ui/app.h"
 
 int main() {
-    platform::WindowOptions options = make_window_options(app::decode_icon(app::embedded_icon_png()));
-    platform::Status run = platform::run_gui(options, ui::app_creator);
+    std::optional<platform::RgbaImage> icon = app::try_decode_icon(app::embedded_icon_png());
+    // A PNG that does not decode still gives the window an icon (the fallback pixel); the app then
+    // shows none of its own.
+    platform::WindowOptions options = make_window_options(icon ? *icon : app::decode_icon({}));
+
+    ui::AppShell shell;
+    shell.settings_dir = config_dir(platform::roaming_app_data_dir());
+    shell.icon = std::move(icon);
+
+    platform::Status run = platform::run_gui(options, ui::app_creator(std::move(shell)));
     if (!run) {
         std::fprintf(stderr, "%s\n", run.error().c_str());
         return 1;

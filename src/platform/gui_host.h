@@ -33,6 +33,10 @@ struct WindowOptions {
 
 enum class WindowLevel { Normal, AlwaysOnTop };
 
+// Keys whose presses the application reads as counts, so that a press made between two frames
+// is never lost.
+enum class Key { F5, Escape, Enter };
+
 // The toolkit's texture handle as an integer (ImTextureID holds it).
 using TextureId = std::uintptr_t;
 
@@ -47,6 +51,9 @@ public:
     virtual std::optional<TextureId> load_texture(std::string_view name, const RgbaImage& image) = 0;
     // Physical pixels per logical pixel of the window's monitor.
     virtual float dpi_scale() const = 0;
+    // The key-down events of `key` (auto-repeats included) since the previous call, counted
+    // from the window's messages; the count starts again at 0.
+    virtual int take_key_presses(Key key) = 0;
 };
 
 class GuiApp {
@@ -54,7 +61,8 @@ public:
     virtual ~GuiApp() = default;
     // One frame: called between the toolkit's NewFrame and Render.
     virtual void update(WindowControl& window) = 0;
-    // The window has closed; the loop has ended.
+    // The window has closed and the loop has ended, or the session is ending (the process may
+    // be ended right after). Called once.
     virtual void on_exit() {}
     // The window moved to a monitor of another scale: rebuild fonts and rescale the style.
     // The host re-uploads the font texture afterwards.

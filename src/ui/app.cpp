@@ -1,47 +1,90 @@
 #include "ui/app.h"
 
+#include <cstdlib>
+#include <utility>
+
 #include <imgui.h>
+
+#include "platform/text.h"
+#include "sys_backend/sessions.h"
+#include "ui/frame.h"
+#include "ui/frame_hooks.h"
+#include "ui/themes/theme.h"
 
 namespace ui {
 
-namespace {
-// A timed refresh must land on the first frame at or after its interval.
-constexpr double kMaxFrameGapSecs = 0.25;
-}  // namespace
-
-TaskManagerApp::TaskManagerApp(platform::WindowControl& window) {
-    fonts = install_fonts(*ImGui::GetIO().Fonts, read_font_file, window.dpi_scale());
-    ImGui::StyleColorsLight();
-    ImGui::GetStyle().ScaleAllSizes(window.dpi_scale());
+std::optional<std::string> read_environment(const char* name) {
+#ifdef _WIN32
+    // The wide environment: the ANSI one would already have lost what the code page lacks.
+    const std::u16string wide_name = platform::utf8_to_utf16(name);
+    const wchar_t* value = _wgetenv(reinterpret_cast<const wchar_t*>(wide_name.c_str()));
+    if (value == nullptr) return std::nullopt;
+    return platform::utf16_to_utf8_exact(reinterpret_cast<const char16_t*>(value));
+#else
+    const char* value = std::getenv(name);
+    if (value == nullptr || !platform::is_valid_utf8(value)) return std::nullopt;
+    return std::string(value);
+#endif
 }
 
-void TaskManagerApp::on_dpi_changed(float old_scale, float new_scale) {
-    fonts = install_fonts(*ImGui::GetIO().Fonts, read_font_file, new_scale);
-    ImGui::GetStyle().ScaleAllSizes(new_scale / old_scale);
+std::string current_user_name(const EnvReader& read_env) {
+    for (const char* name : {"USERNAME", "USER"}) {
+        if (std::optional<std::string> value = read_env(name)) return std::move(*value);
+    }
+    return "User";
 }
 
-void TaskManagerApp::update(platform::WindowControl& window) {
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    const float bar_height = ImGui::GetFrameHeightWithSpacing();
-    const ImGuiWindowFlags panel = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+void TaskManagerApp::update(platform::WindowControl& window) { update_frame(*this, *ImGui::GetCurrentContext(), window); }
 
-    ImGui::SetNextWindowPos(viewport->WorkPos);
-    ImGui::SetNextWindowSize(ImVec2(viewport->WorkSize.x, viewport->WorkSize.y - bar_height));
-    ImGui::Begin("central_panel", nullptr, panel);
-    ImGui::End();
+void TaskManagerApp::on_exit() { save_on_exit(*this); }
 
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x, viewport->WorkPos.y + viewport->WorkSize.y - bar_height));
-    ImGui::SetNextWindowSize(ImVec2(viewport->WorkSize.x, bar_height));
-    ImGui::Begin("status_bar", nullptr, panel);
-    ImGui::TextUnformatted(status_message.c_str());
-    ImGui::End();
-
-    window.request_repaint_after(kMaxFrameGapSecs);
+void TaskManagerApp::on_dpi_changed(float /*old_scale*/, float new_scale) {
+    dpi_scale = new_scale;
+    fonts = install_fonts(*ImGui::GetIO().Fonts, read_font, new_scale);
+    palette = apply_theme(*ImGui::GetCurrentContext(), settings.theme, new_scale);
 }
 
-std::unique_ptr<platform::GuiApp> app_creator(platform::WindowControl& window) {
-    return std::make_unique<TaskManagerApp>(window);
+std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const AppShell& shell) {
+    auto app = std::make_unique<TaskManagerApp>();
+    ImGuiContext& ctx = *ImGui::GetCurrentContext();
+    app->dpi_scale = window.dpi_scale();
+    app->settings_dir = shell.settings_dir;
+    app->clock = shell.clock;
+    app->read_font = shell.read_font;
+
+    app->fonts = install_fonts(*ImGui::GetIO().Fonts, shell.read_font, app->dpi_scale);
+    app->settings = load_config(app->settings_dir);
+    app->palette = apply_theme(ctx, app->settings.theme, app->dpi_scale);
+    if (app->settings.window_pin == WindowPin::AlwaysOnTop) window.set_window_level(platform::WindowLevel::AlwaysOnTop);
+
+    app->monitor = monitor_new(shell.clock);
+    // The first sample fills the views at once; the histories start with the first refresh.
+    SystemSample first = collect_sample(app->monitor);
+    app->metrics = std::move(first.metrics);
+    app->processes = std::move(first.processes);
+    app->windows = std::move(first.windows);
+    app->networks = std::move(first.networks);
+    app->volumes = std::move(first.volumes);
+
+    app->user_sessions = list_user_sessions();
+    app->history = monitor_history_new(app->monitor.hardware.npu, app->settings.perfmon_enabled_ids,
+                                       app->settings.watched_pid);
+    if (shell.icon) app->icon_texture = window.load_texture("app_icon_tex", *shell.icon);
+
+    app->services.clear();
+    app->last_refresh = app->clock();
+    app->user_name = current_user_name(shell.read_env);
+    app->status_message = "準備完了";
+    app->services_loading = true;
+
+    start_service_load(*app);
+    return app;
+}
+
+platform::AppCreator app_creator(AppShell shell) {
+    return [shell = std::move(shell)](platform::WindowControl& window) -> std::unique_ptr<platform::GuiApp> {
+        return build_app(window, shell);
+    };
 }
 
 }  // namespace ui

@@ -1,25 +1,119 @@
 #pragma once
-// The application object: owns the program's state for the life of the window.
+// The application object: owns every piece of program state for the life of the window. The
+// GUI host calls its update once per frame (update_frame) and its exit hook once at the end
+// (save_on_exit). Everything here runs on the GUI thread; the background loaders reach it only
+// through the two one-shot channels.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "config/config.h"
+#include "monitor/history.h"
+#include "monitor/monitor_records.h"
+#include "monitor/system_monitor.h"
 #include "platform/gui_host.h"
+#include "platform/result.h"
+#include "sys_backend/records.h"
+#include "ui/channel.h"
 #include "ui/fonts.h"
+#include "ui/themes/palette.h"
+#include "ui/ui_action.h"
 
 namespace ui {
 
-class TaskManagerApp final : public platform::GuiApp {
-public:
-    explicit TaskManagerApp(platform::WindowControl& window);
+using ServicesMessage = platform::Result<std::vector<ServiceInfo>>;
 
-    void update(platform::WindowControl& window) override;
-    void on_dpi_changed(float old_scale, float new_scale) override;
+// Reads an environment variable; none when it is unset or not valid UTF-8/Unicode.
+using EnvReader = std::function<std::optional<std::string>(const char* name)>;
+std::optional<std::string> read_environment(const char* name);
 
-    FontSet fonts;
-    std::string status_message = "準備完了";
+// What the program's entry hands the application: the platform services it needs, kept behind
+// plain values so the application builds natively and tests pass their own.
+struct AppShell {
+    std::filesystem::path settings_dir;        // where config.json lives (config_dir)
+    std::optional<platform::RgbaImage> icon;   // the decoded window icon; none when it did not decode
+    MonitorClock clock = std::chrono::steady_clock::now;
+    FontReader read_font = read_font_file;
+    EnvReader read_env = read_environment;
 };
 
-// The toolkit's creator: called once, after the window and its OpenGL context exist.
-std::unique_ptr<platform::GuiApp> app_creator(platform::WindowControl& window);
+// The key presses of the current frame, taken from the host at its start.
+struct FrameKeys {
+    int f5 = 0;
+    int escape = 0;
+    int enter = 0;
+};
+
+class TaskManagerApp final : public platform::GuiApp {
+public:
+    TaskManagerApp() = default;
+
+    void update(platform::WindowControl& window) override;
+    void on_exit() override;
+    void on_dpi_changed(float old_scale, float new_scale) override;
+
+    SystemMonitor monitor;
+    std::optional<WindowHandle> selected_window;
+    std::optional<platform::TextureId> icon_texture;
+    std::optional<OneShotReceiver<ServicesMessage>> services_rx;
+    std::optional<OneShotReceiver<NpuStatus>> npu_rx;
+    AppConfig settings;
+    PerfMetrics metrics;
+    MonitorHistory history;
+    std::vector<ProcessRow> processes;
+    std::vector<AppWindowRow> windows;
+    std::vector<ServiceInfo> services;
+    std::vector<NetworkRow> networks;
+    std::vector<VolumeRow> volumes;
+    std::vector<UserSessionRow> user_sessions;
+    std::string user_name;
+    std::string app_search;
+    std::string process_search;
+    std::string service_search;
+    std::string new_task_command;
+    std::string status_message = "準備完了";
+    std::optional<std::string> selected_service;
+    std::optional<std::string> selected_disk;
+    std::optional<std::uint32_t> selected_pid;
+    std::chrono::steady_clock::time_point last_refresh{};
+    ThemePalette palette{};
+    ActiveDialog active_dialog = ActiveDialog::None;
+    bool dialog_tree = false;
+    std::uint32_t dialog_pid = 0;
+    std::uint64_t affinity_allowed = 0;
+    std::uint64_t affinity_mask = 0;
+    bool services_loading = true;
+    bool compact_mode = false;
+    bool service_sort_desc = false;
+    bool new_task_admin = false;
+    ServiceStatusFilter service_status_filter = ServiceStatusFilter::All;
+    std::uint8_t startup_choice = 2;  // ServiceStartType position: Manual
+    ServiceSortCol service_sort_col = ServiceSortCol::Name;
+
+    // The shell's own state.
+    FontSet fonts;
+    float dpi_scale = 1.0f;
+    std::filesystem::path settings_dir;
+    MonitorClock clock = std::chrono::steady_clock::now;
+    FontReader read_font = read_font_file;
+    FrameKeys keys;                  // this frame's presses
+    float top_panel_height = 0;      // measured in the previous frame; 0 before the first
+    float bottom_panel_height = 0;
+};
+
+// Builds the application object before the first frame: fonts, settings, theme, window level,
+// monitor and first sample, user sessions, history, icon texture, and the first services load.
+std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const AppShell& shell);
+
+// The creator the GUI host calls once, after the window and its OpenGL context exist.
+platform::AppCreator app_creator(AppShell shell);
+
+// USERNAME when set and valid, else USER, else "User".
+std::string current_user_name(const EnvReader& read_env);
 
 }  // namespace ui

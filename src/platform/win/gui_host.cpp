@@ -118,6 +118,12 @@ public:
     }
     std::optional<TextureId> load_texture(std::string_view name, const RgbaImage& image) override;
     float dpi_scale() const override { return dpi_scale_; }
+    int take_key_presses(Key key) override {
+        int& count = key_presses_[static_cast<size_t>(key)];
+        const int taken = count;
+        count = 0;
+        return taken;
+    }
 
 private:
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -129,6 +135,8 @@ private:
     void restore_placement();
     void save_placement();
     void shutdown();
+    void count_key_press(WPARAM vk);
+    void run_exit_hook();
 
     WindowOptions options_;
     std::filesystem::path files_dir_;
@@ -148,7 +156,26 @@ private:
     RepaintSchedule schedule_;
     int last_window_count_ = 0;
     int last_popup_count_ = 0;
+    int key_presses_[3] = {0, 0, 0};  // by Key
+    GuiApp* app_ = nullptr;
+    bool exit_hook_done_ = false;
 };
+
+void Win32Host::count_key_press(WPARAM vk) {
+    switch (vk) {
+    case VK_F5: ++key_presses_[static_cast<size_t>(Key::F5)]; break;
+    case VK_ESCAPE: ++key_presses_[static_cast<size_t>(Key::Escape)]; break;
+    case VK_RETURN: ++key_presses_[static_cast<size_t>(Key::Enter)]; break;
+    default: break;
+    }
+}
+
+void Win32Host::run_exit_hook() {
+    if (exit_hook_done_ || !app_) return;
+    exit_hook_done_ = true;
+    app_->on_exit();
+    save_placement();
+}
 
 SIZE Win32Host::outer_size_for(float inner_w, float inner_h) const {
     RECT r{0, 0, static_cast<LONG>(std::lround(inner_w * dpi_scale_)), static_cast<LONG>(std::lround(inner_h * dpi_scale_))};
@@ -304,6 +331,7 @@ bool is_input_message(UINT msg) {
 
 LRESULT Win32Host::handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (is_input_message(msg)) schedule_.on_input();
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) count_key_press(wp);
     if (imgui_ready_ && ImGui_ImplWin32_WndProcHandler(hwnd_, msg, wp, lp)) return TRUE;
     switch (msg) {
     case WM_SIZE:
@@ -338,8 +366,12 @@ LRESULT Win32Host::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if ((wp & 0xfff0) == SC_KEYMENU) return 0;  // Alt must not open the system menu
         break;
     case WM_CLOSE:
-    case WM_ENDSESSION:
         // The window stays until the loop has run the exit hook and saved its placement.
+        quit_ = true;
+        return 0;
+    case WM_ENDSESSION:
+        // The system may end the process as soon as this returns: save now, not in the loop.
+        if (wp) run_exit_hook();
         quit_ = true;
         return 0;
     }
@@ -415,6 +447,7 @@ Status Win32Host::run(const AppCreator& create_app) {
     client_h_ = client.bottom - client.top;
 
     std::unique_ptr<GuiApp> app = create_app(*this);
+    app_ = app.get();
     while (pump_messages()) {
         auto now = RepaintSchedule::Clock::now();
         if (schedule_.frame_due(now)) {
@@ -424,8 +457,8 @@ Status Win32Host::run(const AppCreator& create_app) {
         auto wait = schedule_.wait_ms(now);
         MsgWaitForMultipleObjectsEx(0, nullptr, wait ? *wait : INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
-    app->on_exit();
-    save_placement();
+    run_exit_hook();
+    app_ = nullptr;
     app.reset();
     return ok();
 }

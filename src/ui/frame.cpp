@@ -1,0 +1,130 @@
+#include "ui/frame.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "monitor/perfmon.h"
+#include "ui/frame_panels.h"
+#include "ui/frame_hooks.h"
+
+namespace ui {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+std::optional<double> refresh_interval_secs(UpdateSpeed speed) {
+    switch (speed) {
+    case UpdateSpeed::High: return 0.5;
+    case UpdateSpeed::Normal: return 1.0;
+    case UpdateSpeed::Low: return 2.0;
+    case UpdateSpeed::Paused: return std::nullopt;
+    }
+    return 1.0;  // a value outside the enumeration reads as the default speed
+}
+
+double secs_since(SteadyTime last_refresh, SteadyTime now) {
+    if (now <= last_refresh) return 0.0;
+    return std::chrono::duration<double>(now - last_refresh).count();
+}
+
+bool refresh_due(UpdateSpeed speed, SteadyTime last_refresh, SteadyTime now) {
+    const std::optional<double> interval = refresh_interval_secs(speed);
+    return interval && secs_since(last_refresh, now) >= *interval;
+}
+
+double next_frame_delay_secs(UpdateSpeed speed, SteadyTime last_refresh, SteadyTime now) {
+    const std::optional<double> interval = refresh_interval_secs(speed);
+    if (!interval) return kRepaintDelaySecs;
+    const double left = *interval - secs_since(last_refresh, now);
+    return std::clamp(left, 0.0, kRepaintDelaySecs);
+}
+
+namespace {
+
+void take_services_message(TaskManagerApp& app) {
+    if (!app.services_rx) return;
+    std::optional<ServicesMessage> message = app.services_rx->try_receive();
+    if (!message) return;
+    app.services_loading = false;
+    if (message->ok())
+        app.services = std::move(*message).value();
+    else
+        app.status_message = message->error();
+    app.services_rx.reset();
+}
+
+void take_npu_message(TaskManagerApp& app) {
+    if (!app.npu_rx) return;
+    std::optional<NpuStatus> message = app.npu_rx->try_receive();
+    if (!message) return;
+    app.monitor.hardware.npu = *message;
+    set_npu_counter(app.history, *message);
+    app.status_message = message->available() ? "NPU 検出: " + message->info->name
+                                              : "NPU は検出されませんでした (非搭載機として表示調整)";
+    app.npu_rx.reset();
+}
+
+}  // namespace
+
+void refresh_now(TaskManagerApp& app) {
+    SystemSample sample = collect_sample(app.monitor);
+    record_sample(app.history, sample.metrics, sample.processes);
+    if (app.selected_disk) {
+        const auto& drives = sample.metrics.disk_drives;
+        const bool present = std::any_of(drives.begin(), drives.end(),
+                                         [&](const DiskStat& d) { return d.id == *app.selected_disk; });
+        if (!present) app.selected_disk.reset();
+    }
+    app.metrics = std::move(sample.metrics);
+    app.processes = std::move(sample.processes);
+    app.windows = std::move(sample.windows);
+    app.networks = std::move(sample.networks);
+    app.volumes = std::move(sample.volumes);
+    app.last_refresh = app.clock();
+}
+
+void save_on_exit(TaskManagerApp& app) {
+    app.settings.perfmon_enabled_ids = enabled_counter_ids(app.history.counters);
+    save_config(app.settings, app.settings_dir);
+}
+
+void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowControl& window) {
+    app.keys = FrameKeys{window.take_key_presses(platform::Key::F5), window.take_key_presses(platform::Key::Escape),
+                         window.take_key_presses(platform::Key::Enter)};
+
+    take_services_message(app);
+    take_npu_message(app);
+
+    if (refresh_due(app.settings.update_speed, app.last_refresh, app.clock())) refresh_now(app);
+
+    if (f5_pressed(app.keys)) {
+        refresh_now(app);
+        if (app.settings.active_tab == Tab::Services) start_service_load(app);
+        app.status_message = "最新の情報に更新しました";
+    }
+
+    if (escape_pressed(app.keys)) {
+        if (app.active_dialog != ActiveDialog::None)
+            app.active_dialog = ActiveDialog::None;
+        else if (app.compact_mode)
+            app.compact_mode = false;
+    }
+
+    UiAction action;
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const PanelLayout layout =
+        panel_layout(Rect{viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkPos.x + viewport->WorkSize.x,
+                          viewport->WorkPos.y + viewport->WorkSize.y},
+                     app.top_panel_height, app.bottom_panel_height, app.compact_mode);
+    if (!app.compact_mode) {
+        draw_top_panel(app, ctx, layout);
+        draw_bottom_panel(app, layout);
+    }
+    draw_central_panel(app, layout, action);
+
+    if (!action.is_none()) carry_out_action(app, ctx, std::move(action));
+    if (app.active_dialog != ActiveDialog::None) draw_active_dialog(app, ctx);
+
+    window.request_repaint_after(next_frame_delay_secs(app.settings.update_speed, app.last_refresh, app.clock()));
+}
+
+}  // namespace ui

@@ -1,0 +1,30 @@
+#pragma once
+// What the frame update calls in the parts of the shell that are built on top of it: the
+// background loaders, the action step, the dialogs, the menu bar and the central views.
+#include <imgui.h>
+
+#include "ui/app.h"
+#include "ui/ui_action.h"
+
+namespace ui {
+
+// Starts a services load on a worker thread of its own; its result arrives through a fresh
+// `services_rx`, replacing (and so discarding) any load still under way. Sets no status.
+void start_service_load(TaskManagerApp& app);
+
+// Starts an NPU rescan on a worker thread; its result arrives through a fresh `npu_rx`.
+void start_npu_rescan(TaskManagerApp& app);
+
+// Carries out the one action the central view returned this frame.
+void carry_out_action(TaskManagerApp& app, ImGuiContext& ctx, UiAction action);
+
+// Draws the open dialog and acts on what its buttons hand back.
+void draw_active_dialog(TaskManagerApp& app, ImGuiContext& ctx);
+
+// The menu row's contents, drawn inside its menu bar.
+void menu_bar(TaskManagerApp& app, ImGuiContext& ctx);
+
+// Draws the active view into the current window and returns its action.
+UiAction central_panel(TaskManagerApp& app);
+
+}  // namespace ui

@@ -1,0 +1,68 @@
+#include "ui/frame_panels.h"
+
+#include <algorithm>
+
+#include "ui/frame_hooks.h"
+#include "ui/status_bar.h"
+#include "ui/top_panel.h"
+
+namespace ui {
+
+PanelLayout panel_layout(const Rect& viewport, float top_height, float bottom_height, bool compact) {
+    PanelLayout layout;
+    if (compact) {
+        layout.top = Rect{viewport.x0, viewport.y0, viewport.x1, viewport.y0};
+        layout.bottom = Rect{viewport.x0, viewport.y1, viewport.x1, viewport.y1};
+        layout.central = viewport;
+        return layout;
+    }
+    const float total = std::max(0.0f, viewport.height());
+    const float top = std::clamp(top_height, 0.0f, total);
+    const float bottom = std::clamp(bottom_height, 0.0f, total - top);
+    layout.top = Rect{viewport.x0, viewport.y0, viewport.x1, viewport.y0 + top};
+    layout.bottom = Rect{viewport.x0, viewport.y0 + total - bottom, viewport.x1, viewport.y0 + total};
+    layout.central = Rect{viewport.x0, layout.top.y1, viewport.x1, layout.bottom.y0};
+    return layout;
+}
+
+namespace {
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+
+// The panel's window; its height for the next frame is what its contents took this time.
+bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags flags) {
+    ImGui::SetNextWindowPos(ImVec2(r.x0, r.y0));
+    ImGui::SetNextWindowSize(ImVec2(r.width(), std::max(1.0f, r.height())));
+    return ImGui::Begin(id, nullptr, flags);
+}
+
+float measured_height() {
+    return ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + ImGui::GetStyle().WindowPadding.y;
+}
+
+}  // namespace
+
+void draw_top_panel(TaskManagerApp& app, ImGuiContext& ctx, const PanelLayout& layout) {
+    // Keyboard navigation stays on here: a focused tab button can be activated from the keyboard.
+    begin_panel("top_panel", layout.top, kPanelFlags & ~ImGuiWindowFlags_NoNav);
+    top_panel(app, ctx);
+    app.top_panel_height = measured_height();
+    ImGui::End();
+}
+
+void draw_bottom_panel(TaskManagerApp& app, const PanelLayout& layout) {
+    begin_panel("bottom_panel", layout.bottom, kPanelFlags);
+    status_bar(app);
+    app.bottom_panel_height = measured_height();
+    ImGui::End();
+}
+
+void draw_central_panel(TaskManagerApp& app, const PanelLayout& layout, UiAction& slot) {
+    begin_panel("central_panel", layout.central, kPanelFlags & ~ImGuiWindowFlags_NoNav);
+    slot = central_panel(app);
+    ImGui::End();
+}
+
+}  // namespace ui

@@ -1,0 +1,29 @@
+#pragma once
+// The three panels of the window: top (caption band, menu row, tabs), bottom (status bar) and
+// the central area between them. They are fixed, undecorated toolkit windows that are never
+// brought to the front over a dialog; the top and bottom ones take the heights their contents
+// measured in the previous frame.
+#include <imgui.h>
+
+#include "ui/app.h"
+#include "ui/ui_action.h"
+#include "ui/widgets/geometry.h"
+
+namespace ui {
+
+struct PanelLayout {
+    Rect top;      // empty in compact mode
+    Rect bottom;   // empty in compact mode
+    Rect central;
+};
+
+// The panels inside `viewport`; a panel height of 0 (not yet measured) or one that would leave
+// the central area negative is cut to what fits.
+PanelLayout panel_layout(const Rect& viewport, float top_height, float bottom_height, bool compact);
+
+void draw_top_panel(TaskManagerApp& app, ImGuiContext& ctx, const PanelLayout& layout);
+void draw_bottom_panel(TaskManagerApp& app, const PanelLayout& layout);
+// Draws the active view and stores its action in `slot`.
+void draw_central_panel(TaskManagerApp& app, const PanelLayout& layout, UiAction& slot);
+
+}  // namespace ui

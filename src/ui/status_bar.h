@@ -1,0 +1,49 @@
+#pragma once
+// The status bar: a row of sunken cells with the process count, CPU load, memory, disk rates,
+// the NPU load (only with an NPU) and the status message.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sys_backend/records.h"
+#include "ui/app.h"
+#include "ui/themes/palette.h"
+#include "ui/widgets/geometry.h"
+
+namespace ui {
+
+inline constexpr float kStatusCellHeight = 22.0f;       // logical pixels
+inline constexpr float kStatusMessageMinWidth = 80.0f;
+
+struct MemoryTexts {
+    std::string used;   // "1234.5 MB"
+    std::string total;
+};
+// Used and total physical memory in megabytes with one decimal (not format_bytes).
+MemoryTexts memory_texts(const PerfMetrics& metrics);
+
+// "ディスク: R {read} / W {write}" with format_rate.
+std::string disk_text(const PerfMetrics& metrics);
+
+struct StatusCell {
+    std::string text;
+    float width = 0;  // logical pixels; 0 for the message cell, which takes what is left
+};
+
+// The cells from left to right: five without an NPU, six with one; the message cell is last.
+std::vector<StatusCell> status_cells(const PerfMetrics& metrics, bool npu_available, const MemoryTexts& memory,
+                                     std::string_view disk, std::string_view status_message);
+
+// The message cell's width: the free width of the row, at least 80.
+float status_message_width(float free_width, float dpi_scale);
+
+// The bottom panel's contents, drawn into the current window.
+void status_bar(TaskManagerApp& app);
+
+// The cells in one row that does not wrap.
+void status_bar_fields(TaskManagerApp& app, const MemoryTexts& memory, std::string_view disk);
+
+// One sunken cell of width x 22 (toolkit pixels) with its text as the next layout item.
+void status_cell(std::string_view text, float width, const ThemePalette& palette, const FontSet& fonts);
+
+}  // namespace ui
