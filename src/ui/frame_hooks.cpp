@@ -33,12 +33,6 @@ void start_npu_rescan(TaskManagerApp& app) {
     }
 }
 
-void carry_out_action(TaskManagerApp& /*app*/, ImGuiContext& /*ctx*/, UiAction /*action*/) {}
-
-void draw_active_dialog(TaskManagerApp& /*app*/, ImGuiContext& /*ctx*/) {}
-
-void menu_bar(TaskManagerApp& /*app*/, ImGuiContext& /*ctx*/) {}
-
 UiAction central_panel(TaskManagerApp& /*app*/) { return UiAction{}; }
 
 }  // namespace ui
