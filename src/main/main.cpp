@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "main/icon.h"
 #include "main/window_options.h"
+#include "platform/win/file_dialogs.h"
 #include "platform/win/known_folder.h"
 #include "ui/app.h"
 
@@ -16,6 +17,7 @@ int main() {
     ui::AppShell shell;
     shell.settings_dir = config_dir(platform::roaming_app_data_dir());
     shell.icon = std::move(icon);
+    shell.dialogs = platform::make_file_dialogs();
 
     platform::Status run = platform::run_gui(options, ui::app_creator(std::move(shell)));
     if (!run) {

@@ -49,6 +49,7 @@ std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const
     ImGuiContext& ctx = *ImGui::GetCurrentContext();
     app->dpi_scale = window.dpi_scale();
     app->settings_dir = shell.settings_dir;
+    app->dialogs = shell.dialogs;
     app->clock = shell.clock;
     app->read_font = shell.read_font;
 

@@ -16,6 +16,7 @@
 #include "monitor/history.h"
 #include "monitor/monitor_records.h"
 #include "monitor/system_monitor.h"
+#include "platform/file_dialogs.h"
 #include "platform/gui_host.h"
 #include "platform/result.h"
 #include "sys_backend/records.h"
@@ -40,6 +41,9 @@ struct AppShell {
     MonitorClock clock = std::chrono::steady_clock::now;
     FontReader read_font = read_font_file;
     EnvReader read_env = read_environment;
+    // The save and open dialogs and the writing of the chosen file; shared, so a test keeps
+    // its stand-in while the application uses it.
+    std::shared_ptr<platform::FileDialogs> dialogs;
 };
 
 // The key presses of the current frame, taken from the host at its start.
@@ -99,6 +103,7 @@ public:
     FontSet fonts;
     float dpi_scale = 1.0f;
     std::filesystem::path settings_dir;
+    std::shared_ptr<platform::FileDialogs> dialogs;  // may be null: no dialog is offered
     MonitorClock clock = std::chrono::steady_clock::now;
     FontReader read_font = read_font_file;
     FrameKeys keys;                  // this frame's presses
