@@ -6,6 +6,8 @@
 #include "main/window_options.h"
 #include "platform/win/file_dialogs.h"
 #include "platform/win/known_folder.h"
+#include "sys_backend/app_windows.h"
+#include "ui/actions.h"
 #include "ui/app.h"
 
 int main() {
@@ -13,6 +15,8 @@ int main() {
     // A PNG that does not decode still gives the window an icon (the fallback pixel); the app then
     // shows none of its own.
     platform::WindowOptions options = make_window_options(icon ? *icon : app::decode_icon({}));
+
+    ui::set_window_ops({switch_to_window, post_close_window});
 
     ui::AppShell shell;
     shell.settings_dir = config_dir(platform::roaming_app_data_dir());

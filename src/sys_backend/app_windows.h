@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/result.h"
 #include "sys_backend/records.h"
 
 // The visible, unowned top-level windows with a caption, in the system's top-level order
@@ -24,3 +25,11 @@ using ProcessNames = std::unordered_map<std::uint32_t, std::string_view>;
 ProcessNames process_names_by_pid(const std::vector<ProcessRow>& processes);
 // The name of `pid`, or "Unknown".
 std::string process_name_of(const ProcessNames& names, std::uint32_t pid);
+
+// Brings the window to the front: restored from the taskbar first (that result is not
+// examined), then made the foreground window. False when the system refused the latter.
+bool switch_to_window(WindowHandle hwnd);
+
+// Asks the window to close (WM_CLOSE, posted, not waited for); the system's error text when
+// the message could not be posted.
+platform::Status post_close_window(WindowHandle hwnd);

@@ -1,7 +1,270 @@
+#include "ui/actions.h"
+
+#include <chrono>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "config/config.h"
+#include "monitor/perfmon.h"
+#include "platform/file_dialogs.h"
+#include "platform/local_time.h"
+#include "sys_backend/launch.h"
+#include "sys_backend/process_control.h"
+#include "sys_backend/services.h"
+#include "ui/dialogs.h"
+#include "ui/frame.h"
 #include "ui/frame_hooks.h"
+#include "ui/process_tree.h"
 
 namespace ui {
 
-void carry_out_action(TaskManagerApp& /*app*/, ImGuiContext& /*ctx*/, UiAction /*action*/) {}
+namespace {
+
+std::uint32_t running_pid() {
+#ifdef _WIN32
+    return static_cast<std::uint32_t>(_getpid());
+#else
+    return static_cast<std::uint32_t>(getpid());
+#endif
+}
+
+WindowOps& window_ops() {
+    static WindowOps ops;
+    return ops;
+}
+
+std::uint32_t& own_pid() {
+    static std::uint32_t pid = running_pid();
+    return pid;
+}
+
+std::string pid_text(std::uint32_t pid) { return std::to_string(pid); }
+
+void report(TaskManagerApp& app, const platform::Status& status) {
+    if (!status) app.status_message = status.error();
+}
+
+void export_perfmon_csv(TaskManagerApp& app) {
+    if (!app.dialogs) return;
+    const std::string name =
+        "Pellora_PerfMon_" + platform::format_local_time(std::chrono::system_clock::now(), "%Y%m%d_%H%M%S") + ".csv";
+    const std::optional<std::string> path = app.dialogs->save(name, platform::FileTypeFilter{"CSV", "csv"});
+    if (!path) return;
+    const platform::Status written = export_csv(app.history, *path);
+    app.status_message = written ? "CSV を保存しました: " + *path : written.error();
+}
+
+}  // namespace
+
+void set_window_ops(WindowOps ops) { window_ops() = std::move(ops); }
+
+void set_own_pid_for_actions(std::uint32_t pid) { own_pid() = pid; }
+
+std::string priority_label_of(std::uint8_t index) {
+    static const char* const kLabels[] = {"低 (Idle)", "通常以下", "通常", "通常以上", "高", "リアルタイム"};
+    return index < std::size(kLabels) ? kLabels[index] : "";
+}
+
+std::string start_type_label_of(std::uint8_t position) {
+    static const char* const kLabels[] = {"自動", "自動 (遅延開始)", "手動", "無効", "不明"};
+    return position < std::size(kLabels) ? kLabels[position] : "";
+}
+
+void end_process(TaskManagerApp& app, std::uint32_t pid, bool whole_tree) {
+    const EndTargets targets = collect_end_targets(app.processes, pid, whole_tree, own_pid());
+    std::size_t ended = 0;
+    std::optional<std::string> last_error;
+    for (const std::uint32_t target : targets.pids) {
+        const platform::Status status = terminate_process(target);
+        if (status) {
+            ++ended;
+        } else {
+            last_error = status.error();
+        }
+    }
+    if (ended == 0 && last_error) {
+        app.status_message = *last_error;
+        return;
+    }
+    app.status_message = std::to_string(ended) + " 件のプロセスを終了しました";
+    if (targets.skipped_self) app.status_message += " (このタスク マネージャー自身は終了していません)";
+    if (ended > 0) refresh_now(app);
+}
+
+void carry_out_action(TaskManagerApp& app, ImGuiContext& /*ctx*/, UiAction action) {
+    switch (action.tag) {
+    case UiActionTag::SwitchTo: {
+        const WindowOps& ops = window_ops();
+        const bool switched = ops.switch_to && ops.switch_to(action.hwnd);
+        app.status_message = switched ? "ウィンドウ (PID " + pid_text(action.pid) + ") に切り替えました"
+                                      : "ウィンドウの前面切替に失敗しました";
+        break;
+    }
+    case UiActionTag::EndTask: {
+        const WindowOps& ops = window_ops();
+        const platform::Status posted =
+            ops.post_close ? ops.post_close(action.hwnd) : platform::fail("window operations unavailable");
+        app.status_message = posted ? "PID " + pid_text(action.pid) + " へ終了要求を送信しました"
+                                    : "終了メッセージ送信失敗: " + posted.error();
+        refresh_now(app);
+        break;
+    }
+    case UiActionTag::GoToProcess:
+        app.selected_pid = action.pid;
+        app.settings.active_tab = Tab::Processes;
+        app.process_search.clear();
+        app.status_message = "PID " + pid_text(action.pid) + " を選択しました";
+        break;
+    case UiActionTag::NewTask:
+        app.active_dialog = ActiveDialog::NewTask;
+        break;
+    case UiActionTag::EndProcess:
+        if (app.settings.confirm_mode == ConfirmMode::Prompt) {
+            app.active_dialog = ActiveDialog::ConfirmEnd;
+            app.dialog_tree = action.arg != 0;
+            app.dialog_pid = action.pid;
+        } else {
+            end_process(app, action.pid, action.arg != 0);
+        }
+        break;
+    case UiActionTag::SetPriority: {
+        if (action.arg > static_cast<std::uint8_t>(PriorityClass::Realtime)) break;  // no such class
+        const platform::Status status = set_process_priority(action.pid, static_cast<PriorityClass>(action.arg));
+        if (status) {
+            app.status_message =
+                "PID " + pid_text(action.pid) + " の優先度を " + priority_label_of(action.arg) + " に変更しました";
+            refresh_now(app);
+        } else {
+            app.status_message = status.error();
+        }
+        break;
+    }
+    case UiActionTag::OpenAffinity: {
+        const platform::Result<AffinityMasks> masks = get_process_affinity(action.pid);
+        if (!masks) {
+            app.status_message = masks.error();
+            break;
+        }
+        app.active_dialog = ActiveDialog::Affinity;
+        app.dialog_pid = action.pid;
+        app.affinity_allowed = masks->system_mask;
+        app.affinity_mask = masks->process_mask;
+        break;
+    }
+    case UiActionTag::ShowProperties:
+        app.active_dialog = ActiveDialog::ProcessDetails;
+        app.dialog_pid = action.pid;
+        break;
+    case UiActionTag::OpenFileLocation:
+        report(app, open_file_location(action.text));
+        break;
+    case UiActionTag::TrackInPerfMon:
+        watch_process(app.history, action.pid, action.text);
+        app.settings.watched_pid = action.pid;
+        app.settings.active_tab = Tab::PerfMonitor;
+        save_config(app.settings, app.settings_dir);
+        app.status_message = "PerfMon で " + action.text + " (PID " + pid_text(action.pid) + ") の追跡を開始しました";
+        break;
+    case UiActionTag::ReloadServices:
+        start_service_load(app);
+        app.status_message = "サービス一覧を再取得しています...";
+        break;
+    case UiActionTag::ServiceControl: {
+        if (action.arg > static_cast<std::uint8_t>(ServiceOp::Restart)) break;  // no such operation
+        const platform::Status status = control_service(action.text, static_cast<ServiceOp>(action.arg));
+        if (!status) {
+            app.status_message = status.error();
+            break;
+        }
+        app.status_message = "サービス '" + action.text + "' を操作しました";
+        start_service_load(app);
+        break;
+    }
+    case UiActionTag::SetServiceStartup: {
+        if (action.arg > static_cast<std::uint8_t>(ServiceStartType::Unknown)) break;  // no such type
+        const platform::Status status =
+            set_service_start_type(action.text, static_cast<ServiceStartType>(action.arg));
+        if (!status) {
+            app.status_message = status.error();
+            break;
+        }
+        app.status_message =
+            "'" + action.text + "' のスタートアップを「" + start_type_label_of(action.arg) + "」に変更しました";
+        start_service_load(app);
+        break;
+    }
+    case UiActionTag::SetCompactMode:
+        app.compact_mode = action.arg != 0;
+        break;
+    case UiActionTag::SetPerfMonLogging:
+        set_logging(app.history, action.arg != 0);
+        app.status_message = action.arg != 0 ? "PerfMon ログ記録を開始しました" : "PerfMon ログ記録を停止しました";
+        break;
+    case UiActionTag::ExportPerfMonCsv:
+        export_perfmon_csv(app);
+        break;
+    case UiActionTag::ResetPerfMonStats:
+        reset_counter_stats(app.history);
+        app.status_message = "PerfMon の最小/平均/最大統計をリセットしました";
+        break;
+    case UiActionTag::RescanNpu:
+        start_npu_rescan(app);
+        break;
+    case UiActionTag::None:
+        break;
+    }
+}
+
+void carry_out_dialog_hand_back(TaskManagerApp& app, ImGuiContext& /*ctx*/, ActiveDialog dialog,
+                                DialogHandBack hand_back) {
+    switch (dialog) {
+    case ActiveDialog::NewTask:
+        if (hand_back.confirm) {
+            const platform::Status started = run_new_task(app.new_task_command, app.new_task_admin);
+            if (started) {
+                app.status_message = "起動しました: " + app.new_task_command;
+                app.active_dialog = ActiveDialog::None;
+            } else {
+                app.status_message = started.error();
+            }
+        }
+        if (hand_back.close) app.active_dialog = ActiveDialog::None;
+        break;
+    case ActiveDialog::ConfirmEnd:
+        if (hand_back.confirm) end_process(app, app.dialog_pid, app.dialog_tree);
+        if (hand_back.close) app.active_dialog = ActiveDialog::None;
+        break;
+    case ActiveDialog::Affinity:
+        if (hand_back.confirm) {
+            const platform::Status set = set_process_affinity(app.dialog_pid, app.affinity_mask);
+            app.status_message =
+                set ? "PID " + pid_text(app.dialog_pid) + " の CPU アフィニティを更新しました" : set.error();
+        }
+        if (hand_back.close) app.active_dialog = ActiveDialog::None;
+        break;
+    case ActiveDialog::ProcessDetails:
+        // A failed open is not reported: the details dialog stays the user's focus.
+        if (hand_back.open_location) (void)open_file_location(*hand_back.open_location);
+        if (hand_back.track) {
+            watch_process(app.history, hand_back.track->pid, hand_back.track->name);
+            app.settings.active_tab = Tab::PerfMonitor;
+        }
+        if (hand_back.close) app.active_dialog = ActiveDialog::None;
+        break;
+    case ActiveDialog::About:
+        if (hand_back.close) app.active_dialog = ActiveDialog::None;
+        break;
+    case ActiveDialog::None:
+        break;
+    }
+}
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "monitor/perfmon.h"
 #include "ui/frame_panels.h"
 #include "ui/frame_hooks.h"
+#include "ui/menu_bar.h"
 
 namespace ui {
 
@@ -88,6 +89,7 @@ void save_on_exit(TaskManagerApp& app) {
 }
 
 void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowControl& window) {
+    const MenuWindowScope menu_window(window);  // the menu's exit and always-on-top items command this window
     app.keys = FrameKeys{window.take_key_presses(platform::Key::F5), window.take_key_presses(platform::Key::Escape),
                          window.take_key_presses(platform::Key::Enter)};
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/win/system_error.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -45,4 +47,16 @@ std::vector<AppWindowRow> enum_app_windows(const std::vector<ProcessRow>& proces
     // A failure part-way leaves the windows seen so far, which is all there is to show.
     EnumWindows(&app_window_callback, reinterpret_cast<LPARAM>(&context));
     return std::move(context.rows);
+}
+
+bool switch_to_window(WindowHandle hwnd) {
+    HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd));
+    ShowWindow(window, SW_RESTORE);
+    return SetForegroundWindow(window) != FALSE;
+}
+
+platform::Status post_close_window(WindowHandle hwnd) {
+    HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd));
+    if (!PostMessageW(window, WM_CLOSE, 0, 0)) return platform::fail(platform::last_error_text());
+    return platform::ok();
 }

@@ -1,0 +1,59 @@
+// Which PIDs an end request reaches, and in which order they are ended.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/process_tree.h"
+
+namespace {
+
+ProcessRow row(std::uint32_t pid, std::uint32_t parent, std::uint64_t start = 0) {
+    ProcessRow r;
+    r.pid = pid;
+    r.parent_pid = parent;
+    r.start_time_unix = start;
+    return r;
+}
+
+using Pids = std::vector<std::uint32_t>;
+
+TEST(CollectEndTargets, WalksTheTreeAndEndsDeepestFirst) {
+    constexpr std::uint32_t kOwn = 999;
+    struct Case {
+        const char* what;
+        std::vector<ProcessRow> rows;
+        std::uint32_t pid;
+        bool tree;
+        Pids expected;
+        bool skipped_self;
+    };
+    const Case cases[] = {
+        {"alone: only the PID, children untouched", {row(10, 1), row(11, 10)}, 10, false, {10}, false},
+        // Breadth first: 10, then 11 12 in row order, then 13 (child of 11); reversed for ending.
+        {"breadth first, reversed", {row(10, 1), row(11, 10), row(12, 10), row(13, 11)}, 10, true,
+         {13, 12, 11, 10}, false},
+        {"children in the order of the rows", {row(12, 10), row(10, 1), row(11, 10)}, 10, true, {11, 12, 10},
+         false},
+        {"root row gone: descendants still found", {row(11, 10), row(12, 11)}, 10, true, {12, 11, 10}, false},
+        {"own parent link is not a child", {row(10, 10), row(11, 10)}, 10, true, {11, 10}, false},
+        {"two naming each other: each once", {row(10, 11), row(11, 10)}, 10, true, {11, 10}, false},
+        {"a PID listed twice is walked once", {row(10, 1), row(11, 10), row(11, 10)}, 10, true, {11, 10}, false},
+        // 20 started before 10 and names it as parent: an earlier holder of PID 10 made it.
+        {"reused parent PID", {row(10, 1, 500), row(20, 10, 100), row(21, 10, 600), row(22, 10, 0)}, 10, true,
+         {22, 21, 10}, false},
+        {"same start second counts as a child", {row(10, 1, 500), row(11, 10, 500)}, 10, true, {11, 10}, false},
+        {"PID 0 has no children", {row(4, 0), row(8, 0), row(12, 4)}, 0, true, {0}, false},
+        {"own PID left out, its children still ended", {row(10, 1), row(kOwn, 10), row(30, kOwn)}, 10, true,
+         {30, 10}, true},
+        {"own PID as the root", {row(kOwn, 1), row(30, kOwn)}, kOwn, true, {30}, true},
+        {"own PID alone", {row(kOwn, 1)}, kOwn, false, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ui::EndTargets got = ui::collect_end_targets(c.rows, c.pid, c.tree, kOwn);
+        EXPECT_EQ(got.pids, c.expected);
+        EXPECT_EQ(got.skipped_self, c.skipped_self);
+    }
+}
+
+}  // namespace
