@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ui/app_test_support.h"
 #include "support/fake_backend/fake_control.h"
 #include "support/fake_backend/fake_probes.h"
 #include "support/fake_backend/fake_sample.h"
@@ -55,11 +56,7 @@ ui::UiAction act(Tag tag, std::uint32_t pid = 0, std::uint8_t arg = 0, std::stri
 class Actions : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake_sample::reset();
-        fake_probes::reset();
-        fake_sessions::reset();
-        fake_control::reset();
-        fake_windows::reset();
+        reset_fake_backend();
         ui::set_own_pid_for_actions(kOwnPid);
         ui::set_window_ops({});
         dir = std::filesystem::temp_directory_path() /

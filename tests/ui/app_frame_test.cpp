@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ui/app_test_support.h"
 #include "support/fake_backend/fake_control.h"
 #include "support/fake_backend/fake_probes.h"
 #include "support/fake_backend/fake_sample.h"
@@ -71,16 +72,8 @@ TEST(RefreshTiming, DueAndNextFrameDelayBySpeed) {
 class AppFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake_sample::reset();
-        fake_probes::reset();
-        fake_sessions::reset();
-        fake_control::reset();
-        fake_windows::reset();
-        dir = std::filesystem::temp_directory_path() /
-              ("pellora_app_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        reset_fake_backend();
+        dir = fresh_test_dir("pellora_app_test_");
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
