@@ -122,13 +122,7 @@ protected:
     }
 
     void click(ImVec2 at) {
-        imgui.mouse_to(at.x, at.y);
-        frame();
-        imgui.mouse_button(true);
-        frame();
-        imgui.mouse_button(false);
-        frame();
-        frame();  // a closed popup is gone from the next frame on
+        imgui.click(at, [this] { frame(); });
     }
 
     // Menu titles and menu items are selectables inside an id scope of their label.

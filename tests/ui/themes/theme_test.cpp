@@ -190,13 +190,7 @@ protected:
 
     template <class Frame>
     void click(ImVec2 at, Frame frame) {
-        imgui.mouse_to(at.x, at.y);
-        frame();
-        imgui.mouse_button(true);
-        frame();
-        imgui.mouse_button(false);
-        frame();
-        frame();  // a closed popup is gone from the next frame on
+        imgui.click(at, frame);
     }
 
     HeadlessImGui imgui;

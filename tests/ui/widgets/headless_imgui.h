@@ -45,6 +45,19 @@ public:
     void mouse_to(float x, float y) { ImGui::GetIO().AddMousePosEvent(x, y); }
     void mouse_button(bool down) { ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, down); }
 
+    // A left click at `at`: move, press and release in frames of their own, then one frame
+    // more, since a closed popup is gone only from the next frame on.
+    template <class Frame>
+    void click(ImVec2 at, Frame frame) {
+        mouse_to(at.x, at.y);
+        frame();
+        mouse_button(true);
+        frame();
+        mouse_button(false);
+        frame();
+        frame();
+    }
+
     // Exact vertex positions: no anti-aliasing fringes.
     static void exact_geometry() {
         ImGui::GetStyle().AntiAliasedLines = false;
