@@ -99,7 +99,7 @@ void end_process(TaskManagerApp& app, std::uint32_t pid, bool whole_tree) {
     if (ended > 0) refresh_now(app);
 }
 
-void carry_out_action(TaskManagerApp& app, ImGuiContext& /*ctx*/, UiAction action) {
+void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAction action) {
     switch (action.tag) {
     case UiActionTag::SwitchTo: {
         const WindowOps& ops = window_ops();
@@ -217,6 +217,7 @@ void carry_out_action(TaskManagerApp& app, ImGuiContext& /*ctx*/, UiAction actio
         break;
     case UiActionTag::RescanNpu:
         start_npu_rescan(app);
+        window.request_repaint_after(0.0);  // show the rescan message now, not a quarter second later
         break;
     case UiActionTag::None:
         break;

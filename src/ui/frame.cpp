@@ -123,7 +123,7 @@ void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowContro
     }
     draw_central_panel(app, layout, action);
 
-    if (!action.is_none()) carry_out_action(app, ctx, std::move(action));
+    if (!action.is_none()) carry_out_action(app, window, std::move(action));
     if (app.active_dialog != ActiveDialog::None) draw_active_dialog(app, ctx);
 
     window.request_repaint_after(next_frame_delay_secs(app.settings.update_speed, app.last_refresh, app.clock()));

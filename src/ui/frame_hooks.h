@@ -3,6 +3,7 @@
 // background loaders, the action step, the dialogs, the menu bar and the central views.
 #include <imgui.h>
 
+#include "platform/gui_host.h"
 #include "ui/app.h"
 #include "ui/ui_action.h"
 
@@ -15,8 +16,9 @@ void start_service_load(TaskManagerApp& app);
 // Starts an NPU rescan on a worker thread; its result arrives through a fresh `npu_rx`.
 void start_npu_rescan(TaskManagerApp& app);
 
-// Carries out the one action the central view returned this frame.
-void carry_out_action(TaskManagerApp& app, ImGuiContext& ctx, UiAction action);
+// Carries out the one action the central view returned this frame; `window` takes the
+// repaint request of an action whose outcome should show before the next timed frame.
+void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAction action);
 
 // Draws the open dialog and acts on what its buttons hand back.
 void draw_active_dialog(TaskManagerApp& app, ImGuiContext& ctx);

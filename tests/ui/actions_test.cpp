@@ -24,16 +24,18 @@ using Call = fake_control::ProcessControlCall;
 using Tag = ui::UiActionTag;
 constexpr std::uint32_t kOwnPid = 4242;
 
-class NullWindow final : public platform::WindowControl {
+class RecordingWindow final : public platform::WindowControl {
 public:
     void set_window_level(platform::WindowLevel) override {}
     void close() override {}
-    void request_repaint_after(double) override {}
+    void request_repaint_after(double seconds) override { repaints.push_back(seconds); }
     std::optional<platform::TextureId> load_texture(std::string_view, const platform::RgbaImage&) override {
         return std::nullopt;
     }
     float dpi_scale() const override { return 1.0f; }
     int take_key_presses(platform::Key) override { return 0; }
+
+    std::vector<double> repaints;
 };
 
 ProcessRow row(std::uint32_t pid, std::uint32_t parent) {
@@ -78,7 +80,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    void run(ui::UiAction a) { ui::carry_out_action(*app, imgui.context(), std::move(a)); }
+    void run(ui::UiAction a) { ui::carry_out_action(*app, window, std::move(a)); }
     void hand_back(ui::ActiveDialog d, ui::DialogHandBack h) {
         ui::carry_out_dialog_hand_back(*app, imgui.context(), d, std::move(h));
     }
@@ -91,7 +93,7 @@ protected:
     }
 
     test_ui::HeadlessImGui imgui;
-    NullWindow window;
+    RecordingWindow window;
     std::filesystem::path dir;
     std::unique_ptr<ui::TaskManagerApp> app;
     int samples_at_start = 0;
@@ -130,6 +132,14 @@ TEST_F(Actions, SuccessStatusTexts) {
         EXPECT_EQ(app->status_message, c.status);
         EXPECT_EQ(refreshes() - before, c.refreshes);
     }
+}
+
+TEST_F(Actions, OnlyTheNpuRescanAsksForAFrameAtOnce) {
+    window.repaints.clear();
+    run(act(Tag::ResetPerfMonStats));
+    EXPECT_TRUE(window.repaints.empty());
+    run(act(Tag::RescanNpu));
+    EXPECT_EQ(window.repaints, std::vector<double>{0.0});
 }
 
 TEST_F(Actions, FailuresShowTheOperationsTextAndChangeNothingElse) {
