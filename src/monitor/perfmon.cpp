@@ -1,18 +1,13 @@
 #include "monitor/perfmon.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <system_error>
 
 #include "monitor/history.h"
-#include "platform/error_text.h"
+#include "platform/file_write.h"
 #include "platform/local_time.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -136,70 +131,6 @@ std::string csv_header(const std::vector<PerfCounter>& counters, bool enabled_on
         line += csv_title(c.label);
     }
     return line;
-}
-
-// ---- the file -----------------------------------------------------------------------------
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-void clear_os_error() {
-    errno = 0;
-#ifdef _WIN32
-    _doserrno = 0;
-#endif
-}
-
-// The operating system's words for the last failed C runtime call, "message (os error N)".
-// On Windows the runtime keeps the system's own error code beside errno; the system category
-// gives its message.
-std::string last_os_error_text() {
-#ifdef _WIN32
-    const unsigned long os_code = _doserrno;
-    if (os_code != 0) {
-        const int code = static_cast<int>(os_code);
-        return platform::compose_os_error(platform::sanitize_utf8(std::system_category().message(code)),
-                                          static_cast<std::uint32_t>(code));
-    }
-#endif
-    const int code = errno != 0 ? errno : EIO;
-    return platform::compose_os_error(platform::sanitize_utf8(std::generic_category().message(code)),
-                                      static_cast<std::uint32_t>(code));
-}
-
-std::FILE* open_for_writing(const std::string& path) {
-#ifdef _WIN32
-    const std::u16string wide16 = platform::utf8_to_utf16(path);
-    const std::wstring wide(wide16.begin(), wide16.end());
-    return _wfopen(wide.c_str(), L"wb");
-#else
-    return std::fopen(path.c_str(), "wb");
-#endif
-}
-
-platform::Status write_new_file(const std::string& path, std::string_view bytes) {
-    if (path.find('\0') != std::string::npos) {
-        // The runtime would silently open the name cut at the NUL.
-        return platform::fail("CSV作成エラー: " +
-                              platform::compose_os_error(std::generic_category().message(EINVAL), EINVAL));
-    }
-    clear_os_error();
-    FilePtr file(open_for_writing(path));
-    if (!file) return platform::fail("CSV作成エラー: " + last_os_error_text());
-
-    clear_os_error();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        return platform::fail("書込エラー: " + last_os_error_text());
-    }
-    // Buffered bytes reach the disk only here: a full disk or a lost share shows up at the
-    // flush or the close, and the export has then failed.
-    clear_os_error();
-    if (std::fflush(file.get()) != 0) return platform::fail("書込エラー: " + last_os_error_text());
-    clear_os_error();
-    if (std::fclose(file.release()) != 0) return platform::fail("書込エラー: " + last_os_error_text());
-    return platform::ok();
 }
 
 }  // namespace
@@ -372,5 +303,8 @@ platform::Status export_csv(const MonitorHistory& history, const std::string& pa
                             std::chrono::system_clock::time_point now) {
     const std::string stamp =
         history.log_lines.empty() ? platform::format_local_time(now, kPerfLogTimeFormat) : std::string();
-    return write_new_file(path, csv_export_text(history, stamp));
+    const auto error = platform::write_whole_file(path, csv_export_text(history, stamp));
+    if (!error) return platform::ok();
+    const char* prefix = error->stage == platform::FileWriteStage::Create ? "CSV作成エラー: " : "書込エラー: ";
+    return platform::fail(prefix + error->text);
 }

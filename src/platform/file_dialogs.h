@@ -35,7 +35,7 @@ public:
 
     // Creates the file at `path` or replaces its whole content with `bytes`. A failure to
     // create, write, flush or close the file fails with the system's message for the error
-    // followed by " (os error N)".
+    // followed by " (os error N)", as write_whole_file (platform/file_write.h) words it.
     virtual Status write_file(const std::string& path, std::string_view bytes) = 0;
 };
 

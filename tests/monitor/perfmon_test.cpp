@@ -541,6 +541,7 @@ TEST_F(CsvFile, ExportFailuresNameTheOsError) {
     const platform::Status nul = export_csv(h, path("a") + std::string(1, '\0') + "b");
     ASSERT_FALSE(nul.ok());
     EXPECT_TRUE(nul.error().starts_with("CSV作成エラー: ")) << nul.error();
+    EXPECT_FALSE(std::filesystem::exists(path("a")));
 }
 
 #ifndef _WIN32

@@ -4,11 +4,10 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
-#include <algorithm>
 #include <string>
 
+#include "platform/file_write.h"
 #include "platform/win/handles.h"
-#include "platform/win/system_error.h"
 #include "platform/win/wide.h"
 
 namespace platform {
@@ -90,21 +89,7 @@ public:
     }
 
     Status write_file(const std::string& path, std::string_view bytes) override {
-        UniqueHandle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return fail(os_error_text(GetLastError()));
-        while (!bytes.empty()) {
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-            DWORD written = 0;
-            if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) {
-                return fail(os_error_text(GetLastError()));
-            }
-            if (written == 0) return fail(os_error_text(ERROR_WRITE_FAULT));
-            bytes.remove_prefix(written);
-        }
-        if (!FlushFileBuffers(file.get())) return fail(os_error_text(GetLastError()));
-        // Closed here rather than by the owner, so that a failing close is reported.
-        if (!CloseHandle(file.release())) return fail(os_error_text(GetLastError()));
+        if (const auto error = write_whole_file(path, bytes)) return fail(error->text);
         return ok();
     }
 };

@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "config/config.h"
+#include "monitor/history.h"
+#include "monitor/perfmon.h"
 #include "platform/local_time.h"
 #include "platform/win/file_dialogs.h"
 #include "platform/win/handles.h"
@@ -137,6 +139,7 @@ TEST_F(WinFiles, WriteFileBytesAndErrors) {
     const Case cases[] = {
         {utf8(root_ / L"missing" / L"x.json"), ERROR_PATH_NOT_FOUND},
         {utf8(root_ / L"held.json"), ERROR_SHARING_VIOLATION},
+        {utf8(root_ / L"cut.json") + std::string(1, '\0') + "b", ERROR_INVALID_NAME},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -144,7 +147,13 @@ TEST_F(WinFiles, WriteFileBytesAndErrors) {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(), platform::os_error_text(c.code));
         EXPECT_NE(result.error().find(" (os error " + std::to_string(c.code) + ")"), std::string::npos);
+        // The CSV export writes through the same writer and says so in the same words.
+        const auto exported = export_csv(MonitorHistory{}, c.path);
+        ASSERT_FALSE(exported.ok());
+        EXPECT_EQ(exported.error(), "CSV作成エラー: " + platform::os_error_text(c.code));
     }
+    // Not the name cut short at the NUL.
+    EXPECT_FALSE(fs::exists(root_ / L"cut.json"));
 }
 
 TEST(LocalTime, AgreesWithTheSystemZone) {

@@ -1,0 +1,53 @@
+// The native build's file writer; the Windows build has its own in platform/win.
+#ifndef _WIN32
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "platform/error_text.h"
+#include "platform/file_write.h"
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The words for errno after a failed call. A stream can fail without setting errno; EIO then
+// stands for it, so the text never reads "Success".
+FileWriteError error_at(FileWriteStage stage, int code) {
+    if (code == 0) code = EIO;
+    return {stage, compose_os_error(sanitize_utf8(std::generic_category().message(code)),
+                                    static_cast<std::uint32_t>(code))};
+}
+
+}  // namespace
+
+std::optional<FileWriteError> write_whole_file(const std::string& path, std::string_view bytes) {
+    // fopen would silently open the name cut at the NUL.
+    if (path.find('\0') != std::string::npos) return error_at(FileWriteStage::Create, EINVAL);
+
+    errno = 0;
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file) return error_at(FileWriteStage::Create, errno);
+
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        return error_at(FileWriteStage::Write, errno);
+    }
+    // Buffered bytes reach the disk only here: a full disk shows up at the flush or the close.
+    errno = 0;
+    if (std::fflush(file.get()) != 0) return error_at(FileWriteStage::Write, errno);
+    errno = 0;
+    if (std::fclose(file.release()) != 0) return error_at(FileWriteStage::Write, errno);
+    return std::nullopt;
+}
+
+}  // namespace platform
+
+#endif  // _WIN32
