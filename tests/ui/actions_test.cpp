@@ -24,20 +24,6 @@ using Call = fake_control::ProcessControlCall;
 using Tag = ui::UiActionTag;
 constexpr std::uint32_t kOwnPid = 4242;
 
-class RecordingWindow final : public platform::WindowControl {
-public:
-    void set_window_level(platform::WindowLevel) override {}
-    void close() override {}
-    void request_repaint_after(double seconds) override { repaints.push_back(seconds); }
-    std::optional<platform::TextureId> load_texture(std::string_view, const platform::RgbaImage&) override {
-        return std::nullopt;
-    }
-    float dpi_scale() const override { return 1.0f; }
-    int take_key_presses(platform::Key) override { return 0; }
-
-    std::vector<double> repaints;
-};
-
 ProcessRow row(std::uint32_t pid, std::uint32_t parent) {
     ProcessRow r;
     r.pid = pid;
@@ -93,7 +79,7 @@ protected:
     }
 
     test_ui::HeadlessImGui imgui;
-    RecordingWindow window;
+    FakeWindow window;
     std::filesystem::path dir;
     std::unique_ptr<ui::TaskManagerApp> app;
     int samples_at_start = 0;

@@ -27,24 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using Time = std::chrono::steady_clock::time_point;
 
-class FakeWindow final : public platform::WindowControl {
-public:
-    void set_window_level(platform::WindowLevel level) override { levels.push_back(level); }
-    void close() override {}
-    void request_repaint_after(double seconds) override { repaints.push_back(seconds); }
-    std::optional<platform::TextureId> load_texture(std::string_view name, const platform::RgbaImage&) override {
-        textures.emplace_back(name);
-        return 7;
-    }
-    float dpi_scale() const override { return 1.0f; }
-    int take_key_presses(platform::Key key) override { return std::exchange(presses[key], 0); }
-
-    std::vector<platform::WindowLevel> levels;
-    std::vector<double> repaints;
-    std::vector<std::string> textures;
-    std::map<platform::Key, int> presses;
-};
-
 TEST(RefreshTiming, DueAndNextFrameDelayBySpeed) {
     const Time t0{};
     struct Case {

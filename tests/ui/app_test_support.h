@@ -1,12 +1,17 @@
 #pragma once
-// What the tests of the application object share: a clean test double and a settings folder
-// of their own.
+// What the tests of the application object share: a clean test double, a settings folder of
+// their own and a window that records what the application asked of it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/gui_host.h"
 #include "support/fake_backend/fake_control.h"
 #include "support/fake_backend/fake_probes.h"
 #include "support/fake_backend/fake_sample.h"
@@ -31,3 +36,24 @@ inline std::filesystem::path fresh_test_dir(std::string_view prefix) {
     std::filesystem::create_directories(dir);
     return dir;
 }
+
+// Records the window levels, closes, repaint requests and textures asked for; hands out the key
+// presses a test puts into `presses`.
+class FakeWindow final : public platform::WindowControl {
+public:
+    void set_window_level(platform::WindowLevel level) override { levels.push_back(level); }
+    void close() override { ++closes; }
+    void request_repaint_after(double seconds) override { repaints.push_back(seconds); }
+    std::optional<platform::TextureId> load_texture(std::string_view name, const platform::RgbaImage&) override {
+        textures.emplace_back(name);
+        return 7;
+    }
+    float dpi_scale() const override { return 1.0f; }
+    int take_key_presses(platform::Key key) override { return std::exchange(presses[key], 0); }
+
+    std::vector<platform::WindowLevel> levels;
+    int closes = 0;
+    std::vector<double> repaints;
+    std::vector<std::string> textures;
+    std::map<platform::Key, int> presses;
+};

@@ -26,21 +26,6 @@
 
 namespace {
 
-class FakeWindow final : public platform::WindowControl {
-public:
-    void set_window_level(platform::WindowLevel level) override { levels.push_back(level); }
-    void close() override { ++closes; }
-    void request_repaint_after(double) override {}
-    std::optional<platform::TextureId> load_texture(std::string_view, const platform::RgbaImage&) override {
-        return std::nullopt;
-    }
-    float dpi_scale() const override { return 1.0f; }
-    int take_key_presses(platform::Key) override { return 0; }
-
-    std::vector<platform::WindowLevel> levels;
-    int closes = 0;
-};
-
 class FakeDialogs final : public platform::FileDialogs {
 public:
     std::optional<std::string> save(std::string_view default_name, const platform::FileTypeFilter& filter) override {

@@ -84,6 +84,7 @@ struct FakeServices {
     // enum_services returns these, sorted as the real list is.
     std::vector<ServiceInfo> services;
     std::optional<std::string> enum_error;
+    bool enum_throws = false;  // enum_services throws std::runtime_error("out of memory")
     int enum_calls = 0;
     // Error texts by service name; a name without one succeeds. set_service_start_type refuses
     // Unknown with the real text after the scripted error, as the real one checks it after

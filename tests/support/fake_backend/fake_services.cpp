@@ -1,6 +1,8 @@
 // The test double's services.
 #include "fake_control.h"
 
+#include <stdexcept>
+
 namespace fake_control {
 
 Locked<FakeServices> services() {
@@ -26,6 +28,7 @@ platform::Result<std::vector<ServiceInfo>> enum_services() {
     auto state = fake_control::services();
     ++state->enum_calls;
     if (state->enum_error) return platform::fail(*state->enum_error);
+    if (state->enum_throws) throw std::runtime_error("out of memory");
     std::vector<ServiceInfo> services = state->services;
     sort_services(services);
     return services;
