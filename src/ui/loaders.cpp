@@ -78,6 +78,4 @@ void start_npu_rescan(TaskManagerApp& app) {
     }
 }
 
-UiAction central_panel(TaskManagerApp& /*app*/) { return UiAction{}; }
-
 }  // namespace ui

@@ -1,0 +1,17 @@
+// The central area: the active tab's view, with what the application object hands it.
+#include "ui/frame_hooks.h"
+#include "ui/system_tab/system_tab.h"
+
+namespace ui {
+
+UiAction central_panel(TaskManagerApp& app) {
+    switch (app.settings.active_tab) {
+    case Tab::SystemInfo:
+        return draw_system_tab(app.monitor.hardware, app.metrics, app.user_sessions, app.volumes, app.palette,
+                               app.fonts);
+    default:
+        return UiAction{};
+    }
+}
+
+}  // namespace ui
