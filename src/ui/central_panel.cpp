@@ -1,11 +1,16 @@
 // The central area: the active tab's view, with what the application object hands it.
 #include "ui/frame_hooks.h"
+#include "ui/perf_tab/performance_tab.h"
 #include "ui/system_tab/system_tab.h"
 
 namespace ui {
 
 UiAction central_panel(TaskManagerApp& app) {
     switch (app.settings.active_tab) {
+    case Tab::Performance:
+        return draw_performance_tab(app.metrics, app.history, app.monitor.hardware, app.settings.cpu_layout,
+                                    app.settings.kernel_overlay, app.compact_mode, app.selected_disk, app.palette,
+                                    app.fonts);
     case Tab::SystemInfo:
         return draw_system_tab(app.monitor.hardware, app.metrics, app.user_sessions, app.volumes, app.palette,
                                app.fonts);

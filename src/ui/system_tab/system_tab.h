@@ -13,6 +13,7 @@
 #include "sys_backend/records.h"
 #include "ui/fonts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/info_row.h"
 #include "ui/ui_action.h"
 
 namespace ui {
@@ -21,11 +22,6 @@ namespace ui {
 inline constexpr float kSystemCellHeightPt = 20.0f;
 inline constexpr float kSystemLabelCellPt = 170.0f;
 inline constexpr float kSystemSectionGapPt = 6.0f;
-
-struct InfoRow {
-    std::string_view label;
-    std::string value;
-};
 
 // The four label/value rows of the hardware section, top to bottom.
 std::array<InfoRow, 4> hardware_rows(const HardwareInfo& hardware);

@@ -1,0 +1,45 @@
+#include "ui/perf_tab/performance_tab.h"
+
+#include <utility>
+
+#include "ui/perf_tab/compact_mode.h"
+#include "ui/perf_tab/cpu_memory_cards.h"
+#include "ui/perf_tab/disk_section.h"
+#include "ui/perf_tab/memory_summaries.h"
+#include "ui/perf_tab/selected_disk.h"
+
+namespace ui {
+
+UiAction perf_full_view(const PerfViewInputs& in, std::optional<std::string>& selected_disk) {
+    UiAction action;
+    cpu_cards(in, action);
+    perf_space(in.fonts, 6);
+    memory_gpu_npu_cards(in, action);
+    perf_space(in.fonts, 6);
+    const SelectedDisk disk = find_selected_disk(in.metrics, in.history, selected_disk);
+    const float peak = disk_peak(disk);
+    disk_selector_bar(in.metrics, disk, ext_drive_count(in.metrics), selected_disk, in.palette, in.fonts);
+    perf_space(in.fonts, 3);
+    UiAction disk_action = disk_load_section(in.metrics, disk, peak, selected_disk, in.palette, in.fonts);
+    if (!disk_action.is_none()) action = std::move(disk_action);
+    perf_space(in.fonts, 6);
+    memory_summary_columns(in.metrics, in.palette, in.fonts);
+    return action;
+}
+
+UiAction draw_performance_tab(const PerfMetrics& metrics, const MonitorHistory& history, const HardwareInfo& hardware,
+                              CpuLayout cpu_layout, KernelOverlay kernel_overlay, bool compact_mode,
+                              std::optional<std::string>& selected_disk, const ThemePalette& palette,
+                              const FontSet& fonts) {
+    const PerfViewInputs in{metrics, history, hardware, cpu_layout, kernel_overlay, palette, fonts};
+    if (compact_mode) return draw_compact_mode(in, selected_disk);
+    UiAction action;
+    // The toolkit keeps the scroll position under this identity; a child scrolls vertically only.
+    if (ImGui::BeginChild("perf_full_view", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground)) {
+        action = perf_full_view(in, selected_disk);
+    }
+    ImGui::EndChild();
+    return action;
+}
+
+}  // namespace ui
