@@ -1,0 +1,100 @@
+#include "ui/inset_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "ui/widgets/paint.h"
+#include "ui/widgets/widgets.h"
+
+namespace ui {
+
+float px_per_pt(const FontSet& fonts) {
+    return std::isfinite(fonts.dpi_scale) && fonts.dpi_scale > 0.0f ? fonts.dpi_scale : 1.0f;
+}
+
+void cell_text(std::string_view text, float width_pt, const CellStyle& style, const FontSet& fonts,
+               float height_pt) {
+    const float s = px_per_pt(fonts);
+    const ImVec2 size(std::max(0.0f, width_pt * s), std::max(0.0f, height_pt * s));
+    ImGui::Dummy(size);
+    if (text.empty() || !ImGui::IsItemVisible()) return;
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const FontChoice font = text_font(fonts, style.family, kDefaultFontPt);
+    const ImVec2 extent = text_size(font, text);
+    const ImVec2 at(min.x, std::floor(min.y + (size.y - extent.y) * 0.5f));
+    ImDrawList& painter = *ImGui::GetWindowDrawList();
+    painter.PushClipRect(min, max, true);
+    if (style.strong) {
+        draw_strong_text(painter, font, strong_offset(fonts), at, style.colour, text);
+    } else {
+        painter.AddText(font.font, font.size, at, to_u32(style.colour), text.data(), text.data() + text.size());
+    }
+    painter.PopClipRect();
+}
+
+void table_header(std::span<const HeaderCell> cells, const ThemePalette& palette, const FontSet& fonts) {
+    const CellStyle style{FontFamily::Proportional, true, palette.p6};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        cell_text(cells[i].label, cells[i].width_pt, style, fonts);
+    }
+}
+
+void vertical_space(float pt, const FontSet& fonts) { ImGui::Dummy(ImVec2(0, pt * px_per_pt(fonts))); }
+
+void spaced_separator(float pt, const FontSet& fonts) {
+    const float s = px_per_pt(fonts);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x);
+    const float height = pt * s;
+    ImGui::Dummy(ImVec2(width, height));
+    const float y = std::floor(at.y + height * 0.5f);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, y), ImVec2(at.x + width, y),
+                                        ImGui::GetColorU32(ImGuiCol_Separator), std::max(1.0f, s));
+}
+
+void spaced_vertical_separator(float pt, const FontSet& fonts) {
+    const float s = px_per_pt(fonts);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = pt * s;
+    const float height = ImGui::GetFrameHeight();
+    ImGui::Dummy(ImVec2(width, height));
+    const float x = std::floor(at.x + width * 0.5f);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, at.y), ImVec2(x, at.y + height),
+                                        ImGui::GetColorU32(ImGuiCol_Separator), std::max(1.0f, s));
+}
+
+void inset_table_begin(const char* id, float min_height_pt, const ThemePalette& palette, const FontSet& fonts) {
+    const float s = px_per_pt(fonts);
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const ImVec2 size(std::max(0.0f, avail.x), std::max(avail.y, min_height_pt * s));
+    const float inset = kTableInsetPt * s;
+    // A child of size 0 would mean "the rest of the window": keep the inner area at least 1 px.
+    const ImVec2 inner(std::max(1.0f, size.x - 2 * inset), std::max(1.0f, size.y - 2 * inset));
+
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    // The group makes box and inner area one item of the view, the size of the box.
+    ImGui::BeginGroup();
+    ImGui::Dummy(size);
+    draw_bevel(*ImGui::GetWindowDrawList(), Rect{origin.x, origin.y, origin.x + size.x, origin.y + size.y},
+               BevelStyle::Sunken, palette, palette.p2, s);
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + inset, origin.y + inset));
+    ImGui::BeginChild(id, inner, ImGuiChildFlags_None,
+                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+}
+
+bool inset_table_rows_begin(const char* rows_id, const FontSet& fonts) {
+    spaced_separator(kTableSeparatorPt, fonts);
+    return ImGui::BeginChild(rows_id, ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+}
+
+void inset_table_end() {
+    ImGui::EndChild();
+    ImGui::EndChild();
+    ImGui::EndGroup();
+}
+
+}  // namespace ui

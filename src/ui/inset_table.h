@@ -1,0 +1,65 @@
+#pragma once
+// The sunken tables of the PerfMonitor and Networking views: a box filling the rest of the
+// view, and inside it a header row of strong labels, a separator and a scrolling list of rows
+// whose cells have fixed sizes, so header and rows line up column by column.
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "ui/fonts.h"
+#include "ui/themes/palette.h"
+
+namespace ui {
+
+inline constexpr float kCellHeightPt = 20.0f;
+inline constexpr float kTableInsetPt = 4.0f;
+inline constexpr float kTableSeparatorPt = 6.0f;
+
+// Pixels per point of the font set; 1 when the scale is unusable.
+float px_per_pt(const FontSet& fonts);
+
+struct CellStyle {
+    FontFamily family = FontFamily::Proportional;
+    bool strong = false;
+    Rgba colour;
+};
+
+// A text at the default size as the next layout item, in a cell of exactly width x height pt:
+// left-aligned, centred vertically and cut off at the cell's edges.
+void cell_text(std::string_view text, float width_pt, const CellStyle& style, const FontSet& fonts,
+               float height_pt = kCellHeightPt);
+
+struct HeaderCell {
+    std::string_view label;
+    float width_pt = 0;
+};
+
+// One row of strong labels in the main text colour, each in its cell of 20 pt height.
+void table_header(std::span<const HeaderCell> cells, const ThemePalette& palette, const FontSet& fonts);
+
+void vertical_space(float pt, const FontSet& fonts);
+
+// A horizontal line across the available width, in the middle of `pt` of vertical space.
+void spaced_separator(float pt, const FontSet& fonts);
+
+// A vertical line as the next item of a row: `pt` wide, as tall as a button.
+void spaced_vertical_separator(float pt, const FontSet& fonts);
+
+// Opens the box as the next item (the available width x the larger of the available height and
+// `min_height_pt`, sunken on p2) and the top-down area 4 pt inside it, where the header goes.
+void inset_table_begin(const char* id, float min_height_pt, const ThemePalette& palette, const FontSet& fonts);
+// Below the header: the separator and the vertically scrolling area `rows_id`. True when the
+// rows are to be drawn; inset_table_end closes everything either way.
+bool inset_table_rows_begin(const char* rows_id, const FontSet& fonts);
+void inset_table_end();
+
+template <class Header, class Rows>
+void inset_table(const char* id, const char* rows_id, float min_height_pt, const ThemePalette& palette,
+                 const FontSet& fonts, Header&& header, Rows&& rows) {
+    inset_table_begin(id, min_height_pt, palette, fonts);
+    std::forward<Header>(header)();
+    if (inset_table_rows_begin(rows_id, fonts)) std::forward<Rows>(rows)();
+    inset_table_end();
+}
+
+}  // namespace ui
