@@ -3,12 +3,19 @@
 #include "ui/net_tab/net_tab.h"
 #include "ui/perf_tab/performance_tab.h"
 #include "ui/perfmon_tab/perfmon_tab.h"
+#include "ui/proc_tab/processes_tab.h"
 #include "ui/system_tab/system_tab.h"
 
 namespace ui {
 
 UiAction central_panel(TaskManagerApp& app) {
     switch (app.settings.active_tab) {
+    case Tab::Processes: {
+        const bool npu_hidden = !app.monitor.hardware.npu.available();
+        return draw_processes_tab(app.processes, app.selected_pid, app.process_search, app.settings.proc_tree_mode,
+                                  app.settings.sys_scope, app.settings.proc_sort_col, app.settings.proc_sort_dir,
+                                  npu_hidden, app.user_name, app.palette, app.fonts);
+    }
     case Tab::Performance:
         return draw_performance_tab(app.metrics, app.history, app.monitor.hardware, app.settings.cpu_layout,
                                     app.settings.kernel_overlay, app.compact_mode, app.selected_disk, app.palette,

@@ -1,0 +1,266 @@
+#include "ui/proc_tab/proc_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "platform/text.h"
+#include "ui/widgets/format.h"
+#include "ui/widgets/table_frame.h"
+
+namespace ui {
+namespace {
+
+// Deeper rows are not shown: the deepest level is 12.
+constexpr std::uint32_t kMaxTreeDepth = 12;
+// The indent stops growing here; the marker still tells deeper rows apart from the top level.
+constexpr std::uint32_t kMaxIndentLevels = 6;
+constexpr double kMiB = 1048576.0;
+
+// IEEE 754 totalOrder as a signed integer order: for negative values every bit but the sign
+// is flipped, so more negative values (and -NaN) come first.
+std::int32_t total_order_key(float value) {
+    const auto bits = std::bit_cast<std::int32_t>(value);
+    return bits ^ static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 31) >> 1);
+}
+
+std::weak_ordering by_text(std::string_view a, std::string_view b) {
+    return platform::to_lower(a) <=> platform::to_lower(b);
+}
+
+std::weak_ordering by_float(float a, float b) { return total_order_key(a) <=> total_order_key(b); }
+
+std::string percent_text(float pct) { return format_fixed(pct, 1) + "%"; }
+
+constexpr ProcColumn kColumnsWithNpu[] = {
+    {"イメージ名", 220, ProcCell::Name, true, ProcSortCol::Name},
+    {"PID", 62, ProcCell::Pid, true, ProcSortCol::Pid},
+    {"ユーザー", 92, ProcCell::User, true, ProcSortCol::User},
+    {"CPU", 68, ProcCell::Cpu, true, ProcSortCol::Cpu},
+    {"メモリ", 88, ProcCell::Memory, true, ProcSortCol::Memory},
+    {"GPU", 62, ProcCell::Gpu, true, ProcSortCol::Gpu},
+    {"NPU", 62, ProcCell::Npu, true, ProcSortCol::Npu},
+    {"ディスク I/O", 90, ProcCell::DiskIo, true, ProcSortCol::DiskIo},
+    {"優先度", 74, ProcCell::Priority, false, ProcSortCol::Name},
+};
+
+constexpr ProcColumn kColumnsWithoutNpu[] = {
+    kColumnsWithNpu[0], kColumnsWithNpu[1], kColumnsWithNpu[2], kColumnsWithNpu[3],
+    kColumnsWithNpu[4], kColumnsWithNpu[5], kColumnsWithNpu[7], kColumnsWithNpu[8],
+};
+
+constexpr PriorityEntry kPriorityEntries[] = {
+    {"リアルタイム", 5}, {"高", 4}, {"通常以上", 3}, {"通常", 2}, {"通常以下", 1}, {"低 (Idle)", 0},
+};
+
+constexpr ProcButton kButtons[] = {
+    {"プロセスの終了(E)", ProcCommand::End},
+    {"ツリーの終了", ProcCommand::EndTree},
+    {"詳細...", ProcCommand::Properties},
+    {"PerfMon追跡", ProcCommand::Track},
+};
+
+}  // namespace
+
+std::string proc_count_label(std::size_t count) { return "プロセス数: " + std::to_string(count); }
+
+std::string_view proc_tree_button_text(ProcTreeMode mode) {
+    return mode == ProcTreeMode::Tree ? "📋 フラット表示へ" : "🌳 ツリー表示へ";
+}
+
+std::string_view proc_scope_button_text(SysScope scope) {
+    return scope == SysScope::AllUsers ? "👥 全ユーザー表示中" : "👤 自分のプロセスのみ";
+}
+
+bool process_filter(const ProcessRow& row, std::string_view user_needle, std::string_view search_needle,
+                    SysScope scope) {
+    if (scope != SysScope::AllUsers && !contains_text(platform::to_lower(row.user), user_needle)) return false;
+    if (search_needle.empty()) return true;
+    return contains_text(platform::to_lower(row.name), search_needle) ||
+           contains_text(std::to_string(row.pid), search_needle) ||
+           contains_text(platform::to_lower(row.user), search_needle);
+}
+
+std::uint64_t disk_io_bps(const ProcessRow& row) {
+    const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - row.disk_read_bps;
+    return row.disk_write_bps > room ? std::numeric_limits<std::uint64_t>::max()
+                                     : row.disk_read_bps + row.disk_write_bps;
+}
+
+std::weak_ordering compare_process_rows(const ProcessRow& a, const ProcessRow& b, ProcSortCol column, SortDir dir) {
+    std::weak_ordering order = std::weak_ordering::equivalent;
+    switch (column) {
+    case ProcSortCol::Name: order = by_text(a.name, b.name); break;
+    case ProcSortCol::Pid: order = a.pid <=> b.pid; break;
+    case ProcSortCol::User: order = by_text(a.user, b.user); break;
+    case ProcSortCol::Cpu: order = by_float(a.cpu_pct, b.cpu_pct); break;
+    case ProcSortCol::Memory: order = a.mem_bytes <=> b.mem_bytes; break;
+    case ProcSortCol::Gpu: order = by_float(a.gpu_pct, b.gpu_pct); break;
+    case ProcSortCol::Npu: order = by_float(a.npu_pct, b.npu_pct); break;
+    case ProcSortCol::DiskIo: order = disk_io_bps(a) <=> disk_io_bps(b); break;
+    case ProcSortCol::Threads: order = a.thread_count <=> b.thread_count; break;
+    }
+    return dir == SortDir::Desc ? 0 <=> order : order;
+}
+
+SortDir proc_starting_direction(ProcSortCol column) {
+    return (static_cast<unsigned>(column) & 0b101u) != 0 ? SortDir::Desc : SortDir::Asc;
+}
+
+ProcSort proc_header_click(ProcSort current, ProcSortCol clicked) {
+    if (current.column == clicked) {
+        return ProcSort{clicked, current.dir == SortDir::Asc ? SortDir::Desc : SortDir::Asc};
+    }
+    return ProcSort{clicked, proc_starting_direction(clicked)};
+}
+
+void flatten_process_tree(const ProcessRow& row, std::uint32_t depth, const ProcChildren& children,
+                          std::unordered_set<std::uint32_t>& visited, std::vector<ProcEntry>& out) {
+    if (depth > kMaxTreeDepth) return;
+    if (!visited.insert(row.pid).second) return;
+    out.push_back(ProcEntry{&row, depth});
+    const auto it = children.find(row.pid);
+    if (it == children.end()) return;
+    for (const ProcessRow* child : it->second) flatten_process_tree(*child, depth + 1, children, visited, out);
+}
+
+std::vector<ProcEntry> process_tree(std::span<const ProcessRow* const> ordered) {
+    std::unordered_set<std::uint32_t> shown;
+    shown.reserve(ordered.size());
+    for (const ProcessRow* row : ordered) shown.insert(row->pid);
+
+    ProcChildren children;
+    std::vector<const ProcessRow*> roots;
+    for (const ProcessRow* row : ordered) {
+        const std::uint32_t parent = row->parent_pid;
+        if (parent != 0 && parent != row->pid && shown.contains(parent)) {
+            children[parent].push_back(row);
+        } else {
+            roots.push_back(row);
+        }
+    }
+
+    std::unordered_set<std::uint32_t> visited;
+    visited.reserve(ordered.size());
+    std::vector<ProcEntry> out;
+    out.reserve(ordered.size());
+    for (const ProcessRow* root : roots) flatten_process_tree(*root, 0, children, visited, out);
+    return out;
+}
+
+std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& processes, std::string_view search,
+                                            std::string_view user_name, ProcTreeMode mode, SysScope scope,
+                                            ProcSortCol column, SortDir dir) {
+    const std::string needle = search_needle(search);
+    const std::string user_needle = platform::to_lower(user_name);
+    std::vector<const ProcessRow*> rows;
+    rows.reserve(processes.size());
+    for (const ProcessRow& row : processes) {
+        if (process_filter(row, user_needle, needle, scope)) rows.push_back(&row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const ProcessRow* a, const ProcessRow* b) {
+        return compare_process_rows(*a, *b, column, dir) < 0;
+    });
+    if (mode == ProcTreeMode::Tree && needle.empty()) return process_tree(rows);
+    std::vector<ProcEntry> flat;
+    flat.reserve(rows.size());
+    for (const ProcessRow* row : rows) flat.push_back(ProcEntry{row, 0});
+    return flat;
+}
+
+std::span<const ProcColumn> proc_columns(bool npu_hidden) {
+    if (npu_hidden) return kColumnsWithoutNpu;
+    return kColumnsWithNpu;
+}
+
+std::string proc_name_text(std::string_view name, std::uint32_t depth) {
+    std::string text;
+    const std::uint32_t levels = std::min(depth, kMaxIndentLevels);
+    text.reserve(levels * 2 + 4 + name.size());
+    text.append(static_cast<std::size_t>(levels) * 2, ' ');
+    if (depth > 0) text += "└ ";
+    text += name;
+    return text;
+}
+
+std::string proc_cell_text(const ProcEntry& entry, ProcCell cell) {
+    if (entry.row == nullptr) return {};
+    const ProcessRow& row = *entry.row;
+    switch (cell) {
+    case ProcCell::Name: return proc_name_text(row.name, entry.depth);
+    case ProcCell::Pid: return std::to_string(row.pid);
+    case ProcCell::User: return truncate_with_ellipsis(row.user, 12);
+    case ProcCell::Cpu: return percent_text(row.cpu_pct);
+    case ProcCell::Memory: return format_fixed(static_cast<double>(row.mem_bytes) / kMiB, 1) + " MB";
+    case ProcCell::Gpu: return percent_text(row.gpu_pct);
+    case ProcCell::Npu: return percent_text(row.npu_pct);
+    case ProcCell::DiskIo: return format_rate(disk_io_bps(row));
+    case ProcCell::Priority: return row.priority_label;
+    }
+    return {};
+}
+
+Rgba cpu_cell_colour(float cpu_pct, const ThemePalette& palette) {
+    if (cpu_pct >= 50.0f) return palette.p23;
+    if (cpu_pct >= 15.0f) return palette.p25;
+    return palette.p6;
+}
+
+bool proc_cell_monospace(ProcCell cell) {
+    switch (cell) {
+    case ProcCell::Cpu:
+    case ProcCell::Memory:
+    case ProcCell::Gpu:
+    case ProcCell::Npu:
+    case ProcCell::DiskIo: return true;
+    case ProcCell::Name:
+    case ProcCell::Pid:
+    case ProcCell::User:
+    case ProcCell::Priority: return false;
+    }
+    return false;
+}
+
+UiAction proc_command_action(ProcCommand command, const ProcessRow& row) {
+    UiAction action;
+    action.pid = row.pid;
+    switch (command) {
+    case ProcCommand::Properties: action.tag = UiActionTag::ShowProperties; break;
+    case ProcCommand::OpenLocation:
+        action.tag = UiActionTag::OpenFileLocation;
+        action.pid = 0;
+        action.text = row.exe_path;
+        break;
+    case ProcCommand::Track:
+        action.tag = UiActionTag::TrackInPerfMon;
+        action.text = row.name;
+        break;
+    case ProcCommand::Affinity: action.tag = UiActionTag::OpenAffinity; break;
+    case ProcCommand::End: action.tag = UiActionTag::EndProcess; break;
+    case ProcCommand::EndTree:
+        action.tag = UiActionTag::EndProcess;
+        action.arg = 1;
+        break;
+    }
+    return action;
+}
+
+UiAction priority_action(std::uint8_t class_index, std::uint32_t pid) {
+    UiAction action;
+    action.tag = UiActionTag::SetPriority;
+    action.arg = class_index;
+    action.pid = pid;
+    return action;
+}
+
+std::span<const PriorityEntry> priority_entries() { return kPriorityEntries; }
+
+std::span<const ProcButton> proc_buttons() { return kButtons; }
+
+std::string proc_selection_text(const ProcessRow& row) {
+    std::string text = "PID: " + std::to_string(row.pid) + "  |  ";
+    text += row.exe_path.empty() ? std::string("パス: (システムまたは保護対象)") : truncate_with_ellipsis(row.exe_path, 62);
+    return text;
+}
+
+}  // namespace ui

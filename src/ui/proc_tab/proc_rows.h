@@ -1,0 +1,135 @@
+#pragma once
+// What the Processes view shows, as plain functions of the process rows and the view's
+// settings: the filter, the ordering, the tree, the columns, the cell texts and colours, and the
+// actions its menu entries and buttons hand back. Drawing is in processes_tab.h.
+#include <compare>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "config/config.h"
+#include "sys_backend/records.h"
+#include "ui/themes/palette.h"
+#include "ui/ui_action.h"
+
+namespace ui {
+
+// One line of the table: a row of the process list and its depth in the tree (0 in the flat
+// list and for top-level rows).
+struct ProcEntry {
+    const ProcessRow* row = nullptr;
+    std::uint32_t depth = 0;
+    friend bool operator==(const ProcEntry&, const ProcEntry&) = default;
+};
+
+// ---- Toolbar ----
+
+std::string proc_count_label(std::size_t count);         // "プロセス数: 12"
+std::string_view proc_tree_button_text(ProcTreeMode mode);  // names the mode a click switches to
+std::string_view proc_scope_button_text(SysScope scope);    // names the scope in force
+
+// ---- Filter and order ----
+
+// Scope: every row under AllUsers, else the rows whose lower-cased user contains user_needle
+// (the current user's lower-cased name; empty lets every row through). Search: an empty
+// search_needle, or one found in the lower-cased name, the decimal PID or the lower-cased user.
+bool process_filter(const ProcessRow& row, std::string_view user_needle, std::string_view search_needle,
+                    SysScope scope);
+
+// The disk I/O figure: read + write, saturating at the largest 64-bit value.
+std::uint64_t disk_io_bps(const ProcessRow& row);
+
+// The comparison behind the ordering: names and users lower-cased by bytes, PIDs, memory,
+// disk I/O and threads as unsigned numbers, the percentages by IEEE total order (NaNs after
+// +inf, -NaN before -inf). Desc reverses the result.
+std::weak_ordering compare_process_rows(const ProcessRow& a, const ProcessRow& b, ProcSortCol column, SortDir dir);
+
+// The direction a column starts in when its header is clicked while another is current.
+SortDir proc_starting_direction(ProcSortCol column);
+
+struct ProcSort {
+    ProcSortCol column = ProcSortCol::Cpu;
+    SortDir dir = SortDir::Desc;
+    friend bool operator==(const ProcSort&, const ProcSort&) = default;
+};
+// After a click on the header of `clicked`: the current column flips its direction, another
+// becomes current in its starting direction.
+ProcSort proc_header_click(ProcSort current, ProcSortCol clicked);
+
+// ---- Tree ----
+
+using ProcChildren = std::unordered_map<std::uint32_t, std::vector<const ProcessRow*>>;
+
+// Appends `row` at `depth` and then its children, depth first, each PID once; nothing below
+// depth 12 is shown.
+void flatten_process_tree(const ProcessRow& row, std::uint32_t depth, const ProcChildren& children,
+                          std::unordered_set<std::uint32_t>& visited, std::vector<ProcEntry>& out);
+
+// The ordered rows as a tree: a row is a child of the shown row its parent PID names (PID 0
+// and a row's own PID name none), the others are roots; parents before children, siblings in
+// the given order. Rows whose parent links only form a loop are left out.
+std::vector<ProcEntry> process_tree(std::span<const ProcessRow* const> ordered);
+
+// The display list of one frame: filtered (process_filter with the needles made from `search`
+// and `user_name`), stably ordered, and as a tree when the mode is Tree and the search needle
+// is empty; otherwise flat at depth 0.
+std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& processes, std::string_view search,
+                                            std::string_view user_name, ProcTreeMode mode, SysScope scope,
+                                            ProcSortCol column, SortDir dir);
+
+// ---- Columns and cells ----
+
+enum class ProcCell : std::uint8_t { Name, Pid, User, Cpu, Memory, Gpu, Npu, DiskIo, Priority };
+
+struct ProcColumn {
+    std::string_view title;
+    float width = 0;  // points
+    ProcCell cell = ProcCell::Name;
+    bool sortable = true;
+    ProcSortCol sort = ProcSortCol::Name;  // when sortable
+};
+
+// The columns left to right; without an NPU its column is left out.
+std::span<const ProcColumn> proc_columns(bool npu_hidden);
+
+// The image-name cell: two spaces per level up to six levels, "└ " below the top level, the name.
+std::string proc_name_text(std::string_view name, std::uint32_t depth);
+
+// The text of any cell of an entry.
+std::string proc_cell_text(const ProcEntry& entry, ProcCell cell);
+
+// p23 from 50 %, p25 from 15 %, else p6; the colour follows the value, not its rounded text.
+Rgba cpu_cell_colour(float cpu_pct, const ThemePalette& palette);
+
+// The figures are in the monospace family, the rest proportional.
+bool proc_cell_monospace(ProcCell cell);
+
+// ---- Actions ----
+
+enum class ProcCommand : std::uint8_t { Properties, OpenLocation, Track, Affinity, End, EndTree };
+
+UiAction proc_command_action(ProcCommand command, const ProcessRow& row);
+UiAction priority_action(std::uint8_t class_index, std::uint32_t pid);
+
+struct PriorityEntry {
+    std::string_view label;
+    std::uint8_t class_index = 0;
+};
+// The priority submenu, top to bottom: リアルタイム (5) down to 低 (Idle) (0).
+std::span<const PriorityEntry> priority_entries();
+
+struct ProcButton {
+    std::string_view label;
+    ProcCommand command = ProcCommand::End;
+};
+// The buttons below the table, the first at the far right.
+std::span<const ProcButton> proc_buttons();
+
+// The selected process under the table: its PID and shortened path, or the protected-path note.
+std::string proc_selection_text(const ProcessRow& row);
+
+}  // namespace ui

@@ -1,0 +1,199 @@
+#include "ui/proc_tab/processes_tab.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "ui/widgets/paint.h"
+
+namespace ui {
+namespace {
+
+constexpr float kSearchWidthPt = 200.0f;
+constexpr float kRowHeightPt = 21.0f;
+constexpr float kCellHeightPt = 19.0f;
+constexpr float kBoxReservePt = 42.0f;
+constexpr float kBoxMinPt = 180.0f;
+constexpr float kSelectionTextPt = 11.5f;
+
+// A button whose identity stays when its text names the other state.
+bool toggle_button(std::string_view text, const char* id) {
+    std::string label(text);
+    label += "###";
+    label += id;
+    return ImGui::Button(label.c_str());
+}
+
+SortMark mark_of(const ProcColumn& column, ProcSortCol current, SortDir dir) {
+    if (!column.sortable || column.sort != current) return SortMark::None;
+    return dir == SortDir::Asc ? SortMark::Ascending : SortMark::Descending;
+}
+
+std::array<std::string_view, 4> button_labels() {
+    std::array<std::string_view, 4> labels{};
+    const std::span<const ProcButton> buttons = proc_buttons();
+    for (std::size_t i = 0; i < labels.size() && i < buttons.size(); ++i) labels[i] = buttons[i].label;
+    return labels;
+}
+
+}  // namespace
+
+void proc_toolbar(std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
+                  const FontSet& fonts) {
+    ImGui::TextUnformatted("検索:");
+    ImGui::SameLine();
+    search_field("proc_search", process_search, kSearchWidthPt, fonts);
+    ImGui::SameLine();
+    if (ImGui::Button("クリア")) process_search.clear();
+    ImGui::SameLine();
+    toolbar_separator(fonts);
+    ImGui::SameLine();
+    if (toggle_button(proc_tree_button_text(proc_tree_mode), "proc_tree_mode")) {
+        proc_tree_mode = proc_tree_mode == ProcTreeMode::Tree ? ProcTreeMode::Flat : ProcTreeMode::Tree;
+    }
+    ImGui::SameLine();
+    if (toggle_button(proc_scope_button_text(sys_scope), "proc_scope")) {
+        sys_scope = sys_scope == SysScope::AllUsers ? SysScope::UserOnly : SysScope::AllUsers;
+    }
+}
+
+void sortable_header_cell(const ProcColumn& column, ProcSortCol& proc_sort_col, SortDir& proc_sort_dir,
+                          const ThemePalette& palette, const FontSet& fonts) {
+    if (!sort_header_cell(column.title, mark_of(column, proc_sort_col, proc_sort_dir), column.width, palette, fonts))
+        return;
+    const ProcSort next = proc_header_click(ProcSort{proc_sort_col, proc_sort_dir}, column.sort);
+    proc_sort_col = next.column;
+    proc_sort_dir = next.dir;
+}
+
+void proc_header(std::span<const ProcColumn> columns, ProcSortCol& proc_sort_col, SortDir& proc_sort_dir,
+                 const ThemePalette& palette, const FontSet& fonts) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const ProcColumn& column = columns[i];
+        if (column.sortable) {
+            sortable_header_cell(column, proc_sort_col, proc_sort_dir, palette, fonts);
+        } else {
+            plain_header_cell(column.title, column.width, palette, fonts);
+        }
+    }
+}
+
+void priority_submenu(std::uint32_t pid, UiAction& action) {
+    for (const PriorityEntry& entry : priority_entries()) {
+        const std::string label(entry.label);
+        if (ImGui::MenuItem(label.c_str())) action = priority_action(entry.class_index, pid);
+    }
+}
+
+void proc_context_menu(const ProcessRow& row, UiAction& action) {
+    if (ImGui::MenuItem("詳細プロパティ...")) action = proc_command_action(ProcCommand::Properties, row);
+    if (ImGui::MenuItem("ファイルの場所を開く")) action = proc_command_action(ProcCommand::OpenLocation, row);
+    if (ImGui::MenuItem("PerfMon でこのプロセスを追跡")) action = proc_command_action(ProcCommand::Track, row);
+    ImGui::Separator();
+    if (ImGui::BeginMenu("優先度の設定")) {
+        priority_submenu(row.pid, action);
+        ImGui::EndMenu();
+    }
+    if (ImGui::MenuItem("関係の設定 (CPU Affinity)...")) action = proc_command_action(ProcCommand::Affinity, row);
+    ImGui::Separator();
+    if (ImGui::MenuItem("プロセスの終了(E)")) action = proc_command_action(ProcCommand::End, row);
+    if (ImGui::MenuItem("プロセス ツリーの終了(T)")) action = proc_command_action(ProcCommand::EndTree, row);
+}
+
+CellResponse proc_row_cells(const ProcEntry& entry, std::span<const ProcColumn> columns, bool selected,
+                            UiAction& action, const ThemePalette& palette, const FontSet& fonts) {
+    CellResponse response;
+    if (entry.row == nullptr) return response;
+    const ProcessRow& row = *entry.row;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const ProcColumn& column = columns[i];
+        const std::string text = proc_cell_text(entry, column.cell);
+        if (column.cell == ProcCell::Name) {
+            response = selectable_cell(text, selected, column.width, kCellHeightPt, palette, fonts,
+                                       [&] { proc_context_menu(row, action); });
+            continue;
+        }
+        const Rgba colour = column.cell == ProcCell::Cpu ? cpu_cell_colour(row.cpu_pct, palette) : palette.p6;
+        text_cell(text, column.width, kCellHeightPt, colour, fonts,
+                  proc_cell_monospace(column.cell) ? FontFamily::Monospace : FontFamily::Proportional);
+    }
+    return response;
+}
+
+void proc_rows(const ProcEntry& entry, std::span<const ProcColumn> columns, std::optional<std::uint32_t>& selected_pid,
+               UiAction& action, const ThemePalette& palette, const FontSet& fonts) {
+    if (entry.row == nullptr) return;
+    const ProcessRow& row = *entry.row;
+    const RowId id(row.pid);
+    const bool selected = selected_pid && *selected_pid == row.pid;
+    const CellResponse response = proc_row_cells(entry, columns, selected, action, palette, fonts);
+    if (response.clicked) selected_pid = row.pid;
+    if (response.double_clicked) action = proc_command_action(ProcCommand::Properties, row);
+}
+
+void proc_action_buttons(const ProcessRow* selected, UiAction& action) {
+    const std::array<std::string_view, 4> labels = button_labels();
+    const std::optional<std::size_t> clicked = right_aligned_buttons("proc_actions", labels, selected != nullptr);
+    if (clicked && selected != nullptr) action = proc_command_action(proc_buttons()[*clicked].command, *selected);
+}
+
+void proc_selection_bar(const ProcessRow* selected, UiAction& action, const ThemePalette& palette,
+                        const FontSet& fonts) {
+    if (selected != nullptr) {
+        const std::array<std::string_view, 4> labels = button_labels();
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
+        const float room = right_aligned_buttons_left(labels) - ImGui::GetStyle().ItemSpacing.x - origin.x;
+        const std::string text = proc_selection_text(*selected);
+        const FontChoice font = text_font(fonts, FontFamily::Proportional, kSelectionTextPt);
+        const ImVec2 size = text_size(font, text);
+        const float height = ImGui::GetFrameHeight();
+        const float width = std::clamp(size.x, 0.0f, std::max(0.0f, room));
+        ImGui::Dummy(ImVec2(width, height));
+        ImDrawList& painter = *ImGui::GetWindowDrawList();
+        painter.PushClipRect(origin, ImVec2(origin.x + width, origin.y + height), true);
+        painter.AddText(font.font, font.size, ImVec2(origin.x, std::floor(origin.y + (height - font.size) * 0.5f)),
+                        to_u32(palette.p7), text.data(), text.data() + text.size());
+        painter.PopClipRect();
+        ImGui::SameLine();
+    }
+    proc_action_buttons(selected, action);
+}
+
+UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::optional<std::uint32_t>& selected_pid,
+                            std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
+                            ProcSortCol& proc_sort_col, SortDir& proc_sort_dir, bool npu_hidden,
+                            const std::string& user_name, const ThemePalette& palette, const FontSet& fonts) {
+    UiAction action;
+    std::vector<ProcEntry> entries;
+    const std::span<const ProcColumn> columns = proc_columns(npu_hidden);
+    const std::string count = proc_count_label(processes.size());
+    TableFrameParams params;
+    params.scroll_id = "proc_table";
+    params.count_label = count;
+    params.box_reserve = kBoxReservePt;
+    params.box_min = kBoxMinPt;
+    params.row_height = kRowHeightPt;
+    params.cell_height = kCellHeightPt;
+    table_frame(
+        params, palette, fonts, [&] { proc_toolbar(process_search, proc_tree_mode, sys_scope, fonts); },
+        [&] {
+            entries = process_display_list(processes, process_search, user_name, proc_tree_mode, sys_scope,
+                                           proc_sort_col, proc_sort_dir);
+            return entries.size();
+        },
+        [&] { proc_header(columns, proc_sort_col, proc_sort_dir, palette, fonts); },
+        [&](std::size_t i) { proc_rows(entries[i], columns, selected_pid, action, palette, fonts); },
+        [&] {
+            const ProcessRow* selected =
+                find_selected(processes, selected_pid, [](const ProcessRow& row) { return row.pid; });
+            proc_selection_bar(selected, action, palette, fonts);
+        });
+    return action;
+}
+
+}  // namespace ui

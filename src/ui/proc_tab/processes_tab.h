@@ -1,0 +1,56 @@
+#pragma once
+// The Processes view: the process list, flat or as a tree, on the shared table frame
+// (ui/widgets/table_frame.h), with its toolbar, sortable header, context menu and the row of
+// buttons under the table. It acts on nothing itself: what the user asks for comes back as the
+// frame's UiAction. The settings it changes in place are saved by the shell with the next save.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "sys_backend/records.h"
+#include "ui/fonts.h"
+#include "ui/proc_tab/proc_rows.h"
+#include "ui/themes/palette.h"
+#include "ui/ui_action.h"
+#include "ui/widgets/table_frame.h"
+
+namespace ui {
+
+// Draws the view into the current window; returns the action of this frame (none when the
+// user asked for nothing).
+UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::optional<std::uint32_t>& selected_pid,
+                            std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
+                            ProcSortCol& proc_sort_col, SortDir& proc_sort_dir, bool npu_hidden,
+                            const std::string& user_name, const ThemePalette& palette, const FontSet& fonts);
+
+// The pieces, in the order the view draws them.
+
+// 検索: [proc_search] クリア | tree button, scope button (the count is the frame's).
+void proc_toolbar(std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
+                  const FontSet& fonts);
+
+// The header cells; a click on a sortable one changes the sort for the next frame.
+void proc_header(std::span<const ProcColumn> columns, ProcSortCol& proc_sort_col, SortDir& proc_sort_dir,
+                 const ThemePalette& palette, const FontSet& fonts);
+void sortable_header_cell(const ProcColumn& column, ProcSortCol& proc_sort_col, SortDir& proc_sort_dir,
+                          const ThemePalette& palette, const FontSet& fonts);
+
+// One table row: its cells, selection on a click of the first cell, details on a double click.
+void proc_rows(const ProcEntry& entry, std::span<const ProcColumn> columns, std::optional<std::uint32_t>& selected_pid,
+               UiAction& action, const ThemePalette& palette, const FontSet& fonts);
+CellResponse proc_row_cells(const ProcEntry& entry, std::span<const ProcColumn> columns, bool selected,
+                            UiAction& action, const ThemePalette& palette, const FontSet& fonts);
+
+// The entries of a row's context menu and its priority submenu; each writes its action.
+void proc_context_menu(const ProcessRow& row, UiAction& action);
+void priority_submenu(std::uint32_t pid, UiAction& action);
+
+// Under the table: the selected process's PID and path, and the buttons, disabled without one.
+void proc_selection_bar(const ProcessRow* selected, UiAction& action, const ThemePalette& palette,
+                        const FontSet& fonts);
+void proc_action_buttons(const ProcessRow* selected, UiAction& action);
+
+}  // namespace ui

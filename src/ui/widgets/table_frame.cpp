@@ -1,0 +1,271 @@
+#include "ui/widgets/table_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "platform/text.h"
+#include "ui/themes/theme_look.h"
+#include "ui/widgets/paint.h"
+#include "ui/widgets/widgets.h"
+
+namespace ui {
+namespace {
+
+constexpr float kToolbarGapPt = 4.0f;
+constexpr float kBelowBoxGapPt = 6.0f;
+constexpr float kBoxInsetPt = 3.0f;
+constexpr float kSeparatorPt = 6.0f;
+constexpr float kCellTextPadPt = 2.0f;
+
+float dpi(const FontSet& fonts) {
+    return std::isfinite(fonts.dpi_scale) && fonts.dpi_scale > 0.0f ? fonts.dpi_scale : 1.0f;
+}
+
+// Pixels from points; sizes that are not finite or negative count as 0.
+float px(float pt, const FontSet& fonts) { return std::isfinite(pt) && pt > 0.0f ? pt * dpi(fonts) : 0.0f; }
+
+// Moves the next item `pt` further down than the item spacing alone would.
+void vertical_space(float pt, const FontSet& fonts) {
+    ImGui::Dummy(ImVec2(0, std::max(0.0f, px(pt, fonts) - ImGui::GetStyle().ItemSpacing.y)));
+}
+
+// One line of text in the rectangle: left-aligned after a small pad or centred, vertically
+// centred, clipped to the rectangle.
+void cell_text(const FontChoice& font, ImVec2 min, ImVec2 max, Rgba colour, std::string_view text, bool centred,
+               float strong, const FontSet& fonts) {
+    if (text.empty()) return;
+    ImDrawList& painter = *ImGui::GetWindowDrawList();
+    const ImVec2 size = text_size(font, text);
+    const float w = size.x + strong;
+    const float x = centred ? std::floor(min.x + (max.x - min.x - w) * 0.5f) : min.x + px(kCellTextPadPt, fonts);
+    const ImVec2 at(std::max(min.x, x), std::floor(min.y + (max.y - min.y - font.size) * 0.5f));
+    painter.PushClipRect(min, max, true);
+    if (strong > 0.0f) {
+        draw_strong_text(painter, font, strong, at, colour, text);
+    } else {
+        painter.AddText(font.font, font.size, at, to_u32(colour), text.data(), text.data() + text.size());
+    }
+    painter.PopClipRect();
+}
+
+float button_width(std::string_view label) {
+    return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + ImGui::GetStyle().FramePadding.x * 2;
+}
+
+float buttons_width(std::span<const std::string_view> labels) {
+    float total = 0;
+    for (const std::string_view label : labels) total += button_width(label);
+    if (!labels.empty()) total += ImGui::GetStyle().ItemSpacing.x * static_cast<float>(labels.size() - 1);
+    return total;
+}
+
+int grow_string(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = text->data();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string search_needle(std::string_view search) { return platform::to_lower(platform::trim_white_space(search)); }
+
+bool contains_text(std::string_view haystack, std::string_view needle) {
+    return haystack.find(needle) != std::string_view::npos;
+}
+
+float table_box_height(float available, float reserve, float minimum) {
+    if (!std::isfinite(available)) return minimum;
+    return std::max(available - reserve, minimum);
+}
+
+void table_toolbar_begin() { ImGui::AlignTextToFramePadding(); }
+
+void table_toolbar_end(const TableFrameParams& params, const ThemePalette& palette, const FontSet& fonts) {
+    ImGui::SameLine();
+    const std::string_view label = params.count_label;
+    const float width = ImGui::CalcTextSize(label.data(), label.data() + label.size()).x;
+    const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
+    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - width));
+    ImGui::PushStyleColor(ImGuiCol_Text, straight_alpha(palette.p7));
+    ImGui::TextUnformatted(label.data(), label.data() + label.size());
+    ImGui::PopStyleColor();
+    vertical_space(kToolbarGapPt, fonts);
+}
+
+TableBox table_box_begin(const TableFrameParams& params, const ThemePalette& palette, const FontSet& fonts) {
+    const float scale = dpi(fonts);
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const float width = std::max(1.0f, avail.x);
+    const float height = std::max(1.0f, table_box_height(avail.y, px(params.box_reserve, fonts), px(params.box_min, fonts)));
+    TableBox box;
+    box.origin = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(width, height));
+    box.after = ImGui::GetCursorScreenPos();
+    draw_bevel(*ImGui::GetWindowDrawList(), Rect{box.origin.x, box.origin.y, box.origin.x + width, box.origin.y + height},
+               BevelStyle::Sunken, palette, palette.p2, scale);
+
+    const float inset = px(kBoxInsetPt, fonts);
+    ImGui::SetCursorScreenPos(ImVec2(box.origin.x + inset, box.origin.y + inset));
+    ImGui::PushID(params.scroll_id);
+    ImGui::BeginChild("box", ImVec2(std::max(1.0f, width - 2 * inset), std::max(1.0f, height - 2 * inset)),
+                      ImGuiChildFlags_None,
+                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    return box;
+}
+
+TableRowsLayout table_rows_begin(const TableFrameParams& params, const FontSet& fonts) {
+    // The separator under the header: its line in the middle of its space.
+    const ImVec2 sep = ImGui::GetCursorScreenPos();
+    const float sep_h = px(kSeparatorPt, fonts);
+    const float sep_w = ImGui::GetContentRegionAvail().x;
+    ImGui::Dummy(ImVec2(std::max(0.0f, sep_w), sep_h));
+    const float y = std::floor(sep.y + sep_h * 0.5f);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(sep.x, y), ImVec2(sep.x + sep_w, y), ImGui::GetColorU32(ImGuiCol_Separator),
+                                        std::max(1.0f, dpi(fonts)));
+
+    TableRowsLayout layout;
+    layout.visible = ImGui::BeginChild("rows", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+    const float row_h = px(params.row_height, fonts);
+    layout.pitch = std::max(1.0f, row_h + ImGui::GetStyle().ItemSpacing.y);
+    layout.cell_offset = std::max(0.0f, std::floor((row_h - px(params.cell_height, fonts)) * 0.5f));
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    layout.start_x = start.x;
+    layout.start_y = start.y;
+    return layout;
+}
+
+void table_row_begin(const TableRowsLayout& layout, int index) {
+    ImGui::SetCursorScreenPos(
+        ImVec2(layout.start_x, layout.start_y + static_cast<float>(index) * layout.pitch + layout.cell_offset));
+}
+
+void table_row_end(const TableRowsLayout& layout, int index) {
+    // A row that drew nothing leaves the cursor where it was put; an empty item settles it,
+    // since a moved cursor must be followed by an item.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (at.x == layout.start_x && at.y == layout.start_y + static_cast<float>(index) * layout.pitch + layout.cell_offset)
+        ImGui::Dummy(ImVec2(0, 0));
+}
+
+void table_rows_end() {
+    ImGui::EndChild();  // rows
+    ImGui::EndChild();  // box
+    ImGui::PopID();
+}
+
+void table_box_end(const TableBox& box, const FontSet& fonts) {
+    ImGui::SetCursorScreenPos(box.after);
+    vertical_space(kBelowBoxGapPt, fonts);
+}
+
+RowId::RowId(std::uint64_t key) { ImGui::PushID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(key))); }
+
+// Hashed first: the toolkit reads "###" inside a text identity as a reset, which a name may hold.
+RowId::RowId(std::string_view key) {
+    ImGui::PushID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(std::hash<std::string_view>{}(key))));
+}
+
+RowId::~RowId() { ImGui::PopID(); }
+
+CellResponse selectable_cell_item(std::string_view text, bool selected, float width, float height,
+                                  const ThemePalette& palette, const FontSet& fonts) {
+    const ImVec2 size(std::max(1.0f, px(width, fonts)), std::max(1.0f, px(height, fonts)));
+    // No item spacing while the selectable is laid out: it would widen the highlight and the
+    // clickable area into the gaps between the cells.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    CellResponse response;
+    response.clicked = ImGui::Selectable("##cell", selected, ImGuiSelectableFlags_None, size);
+    ImGui::PopStyleVar();
+    response.double_clicked = ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+    if (ImGui::IsItemVisible()) {
+        cell_text(text_font(fonts, FontFamily::Proportional, kDefaultFontPt), ImGui::GetItemRectMin(),
+                  ImGui::GetItemRectMax(), selected ? palette.p10 : palette.p6, text, false, 0.0f, fonts);
+    }
+    return response;
+}
+
+bool begin_cell_menu() { return ImGui::BeginPopupContextItem("cell_menu"); }
+
+void text_cell(std::string_view text, float width, float height, Rgba colour, const FontSet& fonts, FontFamily family) {
+    ImGui::Dummy(ImVec2(px(width, fonts), px(height, fonts)));
+    if (!ImGui::IsItemVisible()) return;
+    cell_text(text_font(fonts, family, kDefaultFontPt), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), colour,
+              text, false, 0.0f, fonts);
+}
+
+std::string sort_header_text(std::string_view title, SortMark mark) {
+    std::string text(title);
+    if (mark == SortMark::Ascending) text += " \u25B2";
+    if (mark == SortMark::Descending) text += " \u25BC";
+    return text;
+}
+
+bool sort_header_cell(std::string_view title, SortMark mark, float width, const ThemePalette& palette,
+                      const FontSet& fonts) {
+    // The identity is the title alone, so the button stays the same item when its mark changes.
+    ImGui::PushID(title.data(), title.data() + title.size());
+    const bool clicked = ImGui::Button("##sort", ImVec2(std::max(1.0f, px(width, fonts)), px(kHeaderCellHeightPt, fonts)));
+    ImGui::PopID();
+    if (ImGui::IsItemVisible()) {
+        cell_text(text_font(fonts, FontFamily::Proportional, kDefaultFontPt), ImGui::GetItemRectMin(),
+                  ImGui::GetItemRectMax(), palette.p6, sort_header_text(title, mark), true, strong_offset(fonts), fonts);
+    }
+    return clicked;
+}
+
+void plain_header_cell(std::string_view title, float width, const ThemePalette& palette, const FontSet& fonts) {
+    ImGui::Dummy(ImVec2(px(width, fonts), px(kHeaderCellHeightPt, fonts)));
+    if (!ImGui::IsItemVisible()) return;
+    cell_text(text_font(fonts, FontFamily::Proportional, kDefaultFontPt), ImGui::GetItemRectMin(),
+              ImGui::GetItemRectMax(), palette.p6, title, true, strong_offset(fonts), fonts);
+}
+
+void search_field(const char* id, std::string& text, float width, const FontSet& fonts) {
+    ImGui::PushID(id);
+    ImGui::SetNextItemWidth(px(width, fonts));
+    ImGui::InputText("##text", text.data(), text.capacity() + 1, ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+    ImGui::PopID();
+}
+
+void toolbar_separator(const FontSet& fonts) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float w = px(kSeparatorPt, fonts);
+    const float h = ImGui::GetFrameHeight();
+    ImGui::Dummy(ImVec2(w, h));
+    const float x = std::floor(at.x + w * 0.5f);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, at.y), ImVec2(x, at.y + h), ImGui::GetColorU32(ImGuiCol_Separator),
+                                        std::max(1.0f, dpi(fonts)));
+}
+
+float right_aligned_buttons_left(std::span<const std::string_view> labels) {
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    return std::max(ImGui::GetCursorScreenPos().x, right - buttons_width(labels));
+}
+
+std::optional<std::size_t> right_aligned_buttons(const char* id, std::span<const std::string_view> labels,
+                                                 bool enabled) {
+    std::optional<std::size_t> clicked;
+    if (labels.empty()) return clicked;
+    ImGui::PushID(id);
+    const float y = ImGui::GetCursorScreenPos().y;
+    float x = right_aligned_buttons_left(labels);
+    ImGui::BeginDisabled(!enabled);
+    // Drawn left to right, the last label first, so that labels[0] ends at the right edge.
+    for (std::size_t k = labels.size(); k-- > 0;) {
+        ImGui::SetCursorScreenPos(ImVec2(x, y));
+        const std::string_view label = labels[k];
+        const std::string text(label);
+        if (ImGui::Button(text.c_str()) && enabled) clicked = k;
+        x += button_width(label) + ImGui::GetStyle().ItemSpacing.x;
+    }
+    ImGui::EndDisabled();
+    ImGui::PopID();
+    return clicked;
+}
+
+}  // namespace ui

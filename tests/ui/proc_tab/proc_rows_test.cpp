@@ -1,0 +1,289 @@
+// What the Processes view shows, as plain functions: filter, ordering, tree, cells and actions.
+#include "ui/proc_tab/proc_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ui/themes/palette.h"
+
+namespace {
+
+using ui::ProcEntry;
+
+ProcessRow row(std::uint32_t pid, std::string name, std::uint32_t parent = 0, std::string user = "alice") {
+    ProcessRow r;
+    r.pid = pid;
+    r.parent_pid = parent;
+    r.name = std::move(name);
+    r.user = std::move(user);
+    return r;
+}
+
+// The PIDs of a display list, and their depths.
+std::vector<std::uint32_t> pids(const std::vector<ProcEntry>& entries) {
+    std::vector<std::uint32_t> out;
+    for (const ProcEntry& e : entries) out.push_back(e.row->pid);
+    return out;
+}
+std::vector<std::uint32_t> depths(const std::vector<ProcEntry>& entries) {
+    std::vector<std::uint32_t> out;
+    for (const ProcEntry& e : entries) out.push_back(e.depth);
+    return out;
+}
+
+std::vector<ProcEntry> display(const std::vector<ProcessRow>& rows, ProcTreeMode mode, std::string_view search = "",
+                               SysScope scope = SysScope::AllUsers, std::string_view user = "bob",
+                               ProcSortCol col = ProcSortCol::Pid, SortDir dir = SortDir::Asc) {
+    return ui::process_display_list(rows, search, user, mode, scope, col, dir);
+}
+
+TEST(ProcFilter, ScopeKeepsTheUsersOwnRowsAndSearchLooksAtNamePidAndUser) {
+    const std::vector<ProcessRow> rows = {
+        row(12, "Explorer.EXE", 0, "DOMAIN\\Bob"), row(1234, "bobby.exe", 0, "bobby"), row(5120, "svchost.exe", 0, "SYSTEM"),
+        row(7, "メモ帳.exe", 0, "SYSTEM"),
+    };
+    const struct {
+        const char* name;
+        SysScope scope;
+        const char* user;
+        const char* search;
+        std::vector<std::uint32_t> shown;
+    } cases[] = {
+        {"all users", SysScope::AllUsers, "bob", "", {7, 12, 1234, 5120}},
+        {"own rows: Bob and bobby, not SYSTEM", SysScope::UserOnly, "Bob", "", {12, 1234}},
+        {"no user name lets every row through", SysScope::UserOnly, "", "", {7, 12, 1234, 5120}},
+        {"the user needle is not trimmed", SysScope::UserOnly, " bob", "", {}},
+        {"PID digits anywhere", SysScope::AllUsers, "bob", "12", {12, 1234, 5120}},
+        {"name, any case, trimmed", SysScope::AllUsers, "bob", "\u3000EXPLORER ", {12}},
+        {"user", SysScope::AllUsers, "bob", "system", {7, 5120}},
+        {"Japanese name", SysScope::AllUsers, "bob", "メモ", {7}},
+        {"scope and search together", SysScope::UserOnly, "bob", "12", {12, 1234}},
+        {"nothing matches", SysScope::AllUsers, "bob", "zzz", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pids(display(rows, ProcTreeMode::Flat, c.search, c.scope, c.user)), c.shown) << c.name;
+    }
+}
+
+TEST(ProcOrder, EachColumnByItsKeyAndDescReversesEveryComparison) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    auto with = [](ProcessRow r, auto set) {
+        set(r);
+        return r;
+    };
+    const struct {
+        const char* name;
+        ProcessRow a, b;
+        ProcSortCol col;
+    } less_cases[] = {  // a before b ascending
+        {"names ignore case", row(2, "alpha"), row(1, "Beta"), ProcSortCol::Name},
+        {"a prefix first", row(2, "svc"), row(1, "SVCHOST"), ProcSortCol::Name},
+        {"names by UTF-8 bytes", row(2, "zeta"), row(1, "Ärger"), ProcSortCol::Name},
+        {"users", row(2, "x", 0, "Alice"), row(1, "x", 0, "bob"), ProcSortCol::User},
+        {"PIDs unsigned", row(7, "x"), row(4000000000u, "x"), ProcSortCol::Pid},
+        {"CPU", with(row(1, "x"), [](ProcessRow& r) { r.cpu_pct = 2; }), with(row(2, "x"), [](ProcessRow& r) { r.cpu_pct = 10; }), ProcSortCol::Cpu},
+        {"-0 before +0", with(row(1, "x"), [](ProcessRow& r) { r.cpu_pct = -0.0f; }), row(2, "x"), ProcSortCol::Cpu},
+        {"NaN after infinity", with(row(1, "x"), [](ProcessRow& r) { r.gpu_pct = INFINITY; }), with(row(2, "x"), [&](ProcessRow& r) { r.gpu_pct = nan; }), ProcSortCol::Gpu},
+        {"-NaN first", with(row(1, "x"), [&](ProcessRow& r) { r.npu_pct = -nan; }), with(row(2, "x"), [](ProcessRow& r) { r.npu_pct = -INFINITY; }), ProcSortCol::Npu},
+        {"memory", with(row(1, "x"), [](ProcessRow& r) { r.mem_bytes = 1; }), with(row(2, "x"), [&](ProcessRow& r) { r.mem_bytes = max; }), ProcSortCol::Memory},
+        {"disk I/O is read + write", with(row(1, "x"), [](ProcessRow& r) { r.disk_read_bps = 5; r.disk_write_bps = 5; }), with(row(2, "x"), [](ProcessRow& r) { r.disk_read_bps = 11; }), ProcSortCol::DiskIo},
+        {"threads", with(row(1, "x"), [](ProcessRow& r) { r.thread_count = 3; }), with(row(2, "x"), [](ProcessRow& r) { r.thread_count = 30; }), ProcSortCol::Threads},
+    };
+    for (const auto& c : less_cases) {
+        EXPECT_TRUE(ui::compare_process_rows(c.a, c.b, c.col, SortDir::Asc) < 0) << c.name;
+        EXPECT_TRUE(ui::compare_process_rows(c.b, c.a, c.col, SortDir::Asc) > 0) << c.name;
+        EXPECT_TRUE(ui::compare_process_rows(c.a, c.b, c.col, SortDir::Desc) > 0) << c.name;
+    }
+
+    // Read and write rates past the largest value count as that value, so they tie.
+    const ProcessRow huge = with(row(1, "x"), [&](ProcessRow& r) { r.disk_read_bps = max; r.disk_write_bps = max; });
+    const ProcessRow full = with(row(2, "x"), [&](ProcessRow& r) { r.disk_read_bps = max; });
+    EXPECT_TRUE(ui::compare_process_rows(huge, full, ProcSortCol::DiskIo, SortDir::Asc) == 0);
+    EXPECT_EQ(ui::disk_io_bps(huge), max);
+    EXPECT_TRUE(ui::compare_process_rows(row(1, "Same"), row(2, "same"), ProcSortCol::Name, SortDir::Desc) == 0);
+}
+
+TEST(ProcOrder, TiesKeepTheListOrderInBothDirections) {
+    std::vector<ProcessRow> rows = {row(3, "b"), row(1, "A"), row(2, "a"), row(4, "c")};
+    EXPECT_EQ(pids(display(rows, ProcTreeMode::Flat, "", SysScope::AllUsers, "", ProcSortCol::Name, SortDir::Asc)),
+              (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(pids(display(rows, ProcTreeMode::Flat, "", SysScope::AllUsers, "", ProcSortCol::Name, SortDir::Desc)),
+              (std::vector<std::uint32_t>{4, 3, 1, 2}));
+}
+
+TEST(ProcOrder, HeaderClicksAndStartingDirections) {
+    const struct {
+        ProcSortCol col;
+        SortDir start;
+    } starts[] = {
+        {ProcSortCol::Name, SortDir::Asc},   {ProcSortCol::Pid, SortDir::Desc},    {ProcSortCol::User, SortDir::Asc},
+        {ProcSortCol::Cpu, SortDir::Desc},   {ProcSortCol::Memory, SortDir::Desc}, {ProcSortCol::Gpu, SortDir::Desc},
+        {ProcSortCol::Npu, SortDir::Desc},   {ProcSortCol::DiskIo, SortDir::Desc}, {ProcSortCol::Threads, SortDir::Asc},
+    };
+    for (const auto& s : starts) EXPECT_EQ(ui::proc_starting_direction(s.col), s.start) << static_cast<int>(s.col);
+
+    ui::ProcSort sort{ProcSortCol::Name, SortDir::Asc};
+    const struct {
+        ProcSortCol clicked;
+        ui::ProcSort after;
+    } clicks[] = {
+        {ProcSortCol::Cpu, {ProcSortCol::Cpu, SortDir::Desc}},
+        {ProcSortCol::Cpu, {ProcSortCol::Cpu, SortDir::Asc}},
+        {ProcSortCol::User, {ProcSortCol::User, SortDir::Asc}},
+        {ProcSortCol::User, {ProcSortCol::User, SortDir::Desc}},
+        {ProcSortCol::Pid, {ProcSortCol::Pid, SortDir::Desc}},
+    };
+    for (const auto& c : clicks) {
+        sort = ui::proc_header_click(sort, c.clicked);
+        EXPECT_EQ(sort, c.after) << static_cast<int>(c.clicked);
+    }
+}
+
+TEST(ProcTree, ParentsBeforeChildrenSiblingsInOrderLoopsLeftOut) {
+    const std::vector<ProcessRow> rows = {
+        row(1, "root"),       row(20, "child b", 1), row(10, "child a", 1), row(11, "grandchild", 10),
+        row(30, "orphan", 99),  // its parent has exited
+        row(40, "self", 40),    // names itself as parent
+        row(50, "loop a", 51), row(51, "loop b", 50),
+        row(0, "idle", 0),      // PID 0 is nobody's parent
+        row(60, "child of 0", 0),
+    };
+    const std::vector<ProcEntry> tree = display(rows, ProcTreeMode::Tree);
+    EXPECT_EQ(pids(tree), (std::vector<std::uint32_t>{0, 1, 10, 11, 20, 30, 40, 60}));
+    EXPECT_EQ(depths(tree), (std::vector<std::uint32_t>{0, 0, 1, 2, 1, 0, 0, 0}));
+
+    // Flat mode shows all of them, the loop included, at depth 0.
+    const std::vector<ProcEntry> flat = display(rows, ProcTreeMode::Flat);
+    EXPECT_EQ(flat.size(), rows.size());
+    for (const ProcEntry& e : flat) EXPECT_EQ(e.depth, 0u);
+
+    // A search makes the tree a flat list; an empty one (only blanks) brings it back.
+    EXPECT_EQ(depths(display(rows, ProcTreeMode::Tree, "child")), (std::vector<std::uint32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(display(rows, ProcTreeMode::Tree, " \u3000 "), tree);
+
+    // A parent that the scope hides makes its child a root.
+    std::vector<ProcessRow> scoped = {row(1, "system", 0, "SYSTEM"), row(2, "shell", 1, "bob"), row(3, "tool", 2, "bob")};
+    EXPECT_EQ(depths(display(scoped, ProcTreeMode::Tree, "", SysScope::UserOnly, "bob")),
+              (std::vector<std::uint32_t>{0, 1}));
+}
+
+TEST(ProcTree, ChainOfFifteenShowsThirteenLevels) {
+    std::vector<ProcessRow> rows;
+    for (std::uint32_t i = 1; i <= 15; ++i) rows.push_back(row(i, std::string("p").append(std::to_string(i)), i - 1));
+    const std::vector<ProcEntry> tree = display(rows, ProcTreeMode::Tree);
+    ASSERT_EQ(tree.size(), 13u);
+    for (std::uint32_t d = 0; d < 13; ++d) EXPECT_EQ(tree[d].depth, d);
+    EXPECT_EQ(ui::proc_cell_text(tree[7], ui::ProcCell::Name), std::string(12, ' ').append("└ p8"));
+    EXPECT_EQ(ui::proc_cell_text(tree[6], ui::ProcCell::Name), std::string(12, ' ').append("└ p7"));
+    EXPECT_EQ(ui::proc_cell_text(tree[1], ui::ProcCell::Name), "  └ p2");
+    EXPECT_EQ(ui::proc_cell_text(tree[0], ui::ProcCell::Name), "p1");
+}
+
+TEST(ProcCells, TextsAndTheCpuColour) {
+    const ui::ThemePalette pal = ui::theme_palette(0);
+    ProcessRow r = row(4242, "a.exe", 0, "very-long-user-name");
+    r.cpu_pct = 49.96f;
+    r.mem_bytes = 3 * 1048576 + 524288;
+    r.gpu_pct = 0;
+    r.npu_pct = 12.25f;
+    r.disk_read_bps = 1000;
+    r.disk_write_bps = 536;
+    r.priority_label = "通常";
+    const ProcEntry e{&r, 0};
+    const struct {
+        ui::ProcCell cell;
+        const char* text;
+        bool mono;
+    } cells[] = {
+        {ui::ProcCell::Name, "a.exe", false},       {ui::ProcCell::Pid, "4242", false},
+        {ui::ProcCell::User, "very-long-u..", false}, {ui::ProcCell::Cpu, "50.0%", true},
+        {ui::ProcCell::Memory, "3.5 MB", true},     {ui::ProcCell::Gpu, "0.0%", true},
+        {ui::ProcCell::Npu, "12.2%", true},         {ui::ProcCell::DiskIo, "1.5 KB/s", true},
+        {ui::ProcCell::Priority, "通常", false},
+    };
+    for (const auto& c : cells) {
+        EXPECT_EQ(ui::proc_cell_text(e, c.cell), c.text) << static_cast<int>(c.cell);
+        EXPECT_EQ(ui::proc_cell_monospace(c.cell), c.mono) << static_cast<int>(c.cell);
+    }
+
+    const struct {
+        float cpu;
+        ui::Rgba colour;
+    } colours[] = {{49.96f, pal.p25}, {50.0f, pal.p23}, {300.0f, pal.p23}, {15.0f, pal.p25},
+                   {14.99f, pal.p6},  {-1.0f, pal.p6},  {NAN, pal.p6}};
+    for (const auto& c : colours) EXPECT_EQ(ui::cpu_cell_colour(c.cpu, pal), c.colour) << c.cpu;
+
+    r.cpu_pct = NAN;
+    r.disk_read_bps = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(ui::proc_cell_text(e, ui::ProcCell::Cpu), "NaN%");
+    EXPECT_EQ(ui::proc_cell_text(e, ui::ProcCell::DiskIo), "17592186044416.00 MB/s");
+}
+
+TEST(ProcColumns, NpuColumnOnlyWithAnNpu) {
+    auto titles = [](bool hidden) {
+        std::vector<std::string> out;
+        float total = 0;
+        for (const ui::ProcColumn& c : ui::proc_columns(hidden)) {
+            out.emplace_back(c.title);
+            total += c.width;
+        }
+        out.push_back(std::to_string(static_cast<int>(total)));
+        return out;
+    };
+    EXPECT_EQ(titles(false), (std::vector<std::string>{"イメージ名", "PID", "ユーザー", "CPU", "メモリ", "GPU", "NPU",
+                                                        "ディスク I/O", "優先度", "818"}));
+    EXPECT_EQ(titles(true), (std::vector<std::string>{"イメージ名", "PID", "ユーザー", "CPU", "メモリ", "GPU",
+                                                       "ディスク I/O", "優先度", "756"}));
+    EXPECT_FALSE(ui::proc_columns(true).back().sortable);
+}
+
+TEST(ProcActions, MenuEntriesAndButtonsActOnTheRow) {
+    ProcessRow r = row(77, "app.exe");
+    const struct {
+        ui::ProcCommand command;
+        ui::UiAction action;
+    } cases[] = {
+        {ui::ProcCommand::Properties, {ui::UiActionTag::ShowProperties, 0, 77, 0, ""}},
+        {ui::ProcCommand::OpenLocation, {ui::UiActionTag::OpenFileLocation, 0, 0, 0, ""}},  // empty path all the same
+        {ui::ProcCommand::Track, {ui::UiActionTag::TrackInPerfMon, 0, 77, 0, "app.exe"}},
+        {ui::ProcCommand::Affinity, {ui::UiActionTag::OpenAffinity, 0, 77, 0, ""}},
+        {ui::ProcCommand::End, {ui::UiActionTag::EndProcess, 0, 77, 0, ""}},
+        {ui::ProcCommand::EndTree, {ui::UiActionTag::EndProcess, 1, 77, 0, ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::proc_command_action(c.command, r), c.action) << static_cast<int>(c.command);
+    r.exe_path = R"(C:\Apps\app.exe)";
+    EXPECT_EQ(ui::proc_command_action(ui::ProcCommand::OpenLocation, r).text, R"(C:\Apps\app.exe)");
+
+    std::vector<std::pair<std::string, int>> priorities;
+    for (const ui::PriorityEntry& p : ui::priority_entries()) priorities.emplace_back(p.label, p.class_index);
+    EXPECT_EQ(priorities, (std::vector<std::pair<std::string, int>>{
+                              {"リアルタイム", 5}, {"高", 4}, {"通常以上", 3}, {"通常", 2}, {"通常以下", 1}, {"低 (Idle)", 0}}));
+    EXPECT_EQ(ui::priority_action(5, 77), (ui::UiAction{ui::UiActionTag::SetPriority, 5, 77, 0, ""}));
+
+    std::vector<std::string> buttons;
+    for (const ui::ProcButton& b : ui::proc_buttons()) buttons.emplace_back(b.label);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"プロセスの終了(E)", "ツリーの終了", "詳細...", "PerfMon追跡"}));
+}
+
+TEST(ProcTexts, ToolbarAndSelectionTexts) {
+    EXPECT_EQ(ui::proc_count_label(0), "プロセス数: 0");
+    EXPECT_EQ(ui::proc_count_label(312), "プロセス数: 312");
+    EXPECT_EQ(ui::proc_tree_button_text(ProcTreeMode::Flat), "🌳 ツリー表示へ");
+    EXPECT_EQ(ui::proc_tree_button_text(ProcTreeMode::Tree), "📋 フラット表示へ");
+    EXPECT_EQ(ui::proc_scope_button_text(SysScope::AllUsers), "👥 全ユーザー表示中");
+    EXPECT_EQ(ui::proc_scope_button_text(SysScope::UserOnly), "👤 自分のプロセスのみ");
+
+    ProcessRow r = row(4, "System");
+    EXPECT_EQ(ui::proc_selection_text(r), "PID: 4  |  パス: (システムまたは保護対象)");
+    r.exe_path = R"(C:\Windows\explorer.exe)";
+    EXPECT_EQ(ui::proc_selection_text(r), R"(PID: 4  |  C:\Windows\explorer.exe)");
+    r.exe_path = std::string(70, 'x');
+    EXPECT_EQ(ui::proc_selection_text(r), "PID: 4  |  " + std::string(61, 'x') + "..");
+}
+
+}  // namespace

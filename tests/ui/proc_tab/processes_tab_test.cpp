@@ -1,0 +1,242 @@
+// The Processes view drawn headless: its toolbar, header, rows, context menu and buttons
+// pressed, and the settings and action they leave.
+#include "ui/proc_tab/processes_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/themes/palette.h"
+#include "ui/widgets/headless_imgui.h"
+
+#include <imgui_internal.h>
+
+namespace {
+
+using ui::UiAction;
+using ui::UiActionTag;
+
+ProcessRow row(std::uint32_t pid, std::string name, std::uint32_t parent = 0) {
+    ProcessRow r;
+    r.pid = pid;
+    r.parent_pid = parent;
+    r.name = std::move(name);
+    r.user = "bob";
+    return r;
+}
+
+class ProcessesTab : public ::testing::Test {
+protected:
+    void SetUp() override {
+        processes = {row(10, "init.exe"), row(20, "shell##x %s.exe", 10), row(30, "tool.exe", 20)};
+        imgui.frame([] {});
+    }
+
+    // One frame; the action it returned is kept when it is not none.
+    void frame() {
+        imgui.frame([&] {
+            const UiAction action = ui::draw_processes_tab(processes, selected_pid, search, tree_mode, scope, sort_col,
+                                                           sort_dir, npu_hidden, user, palette, fonts);
+            if (!action.is_none()) got = action;
+        });
+    }
+    UiAction take() {
+        UiAction out = got;
+        got = UiAction{};
+        return out;
+    }
+
+    static ImGuiID id_in(ImGuiID seed, std::initializer_list<std::string_view> path) {
+        ImGuiID id = seed;
+        for (std::string_view part : path) id = ImHashStr(part.data(), part.size(), id);
+        return id;
+    }
+    static ImGuiWindow* window_containing(std::string_view part) {
+        for (ImGuiWindow* w : GImGui->Windows) {
+            if (w->Active && std::string_view(w->Name).find(part) != std::string_view::npos) return w;
+        }
+        return nullptr;
+    }
+    static ImGuiID view_id(std::initializer_list<std::string_view> path) {
+        return id_in(ImGui::FindWindowByName("test_window")->ID, path);
+    }
+    static ImGuiID header_id(std::string_view title) {
+        return id_in(window_containing("/box_")->ID, {title, "##sort"});
+    }
+
+    // Presses an item by identity: it reacts in the next frame.
+    void press(ImGuiID id) {
+        ImGui::ActivateItemByID(id);
+        frame();
+        frame();
+    }
+
+    // The point in display row i at x within the row.
+    ImVec2 row_point(std::size_t i, float x = 30) {
+        ImGuiWindow* w = window_containing("/rows_");
+        const float pitch = 21 + ImGui::GetStyle().ItemSpacing.y;
+        return ImVec2(w->Pos.x + x, w->Pos.y + static_cast<float>(i) * pitch + 10);
+    }
+    void mouse(ImGuiMouseButton button, ImVec2 at) {
+        imgui.mouse_to(at.x, at.y);
+        frame();
+        ImGui::GetIO().AddMouseButtonEvent(button, true);
+        frame();
+        ImGui::GetIO().AddMouseButtonEvent(button, false);
+        frame();
+        frame();
+    }
+    ImGuiWindow* open_menu() {
+        return GImGui->OpenPopupStack.empty() ? nullptr : GImGui->OpenPopupStack.back().Window;
+    }
+
+    test_ui::HeadlessImGui imgui;
+    ui::FontSet fonts;
+    ui::ThemePalette palette = ui::theme_palette(2);
+    std::vector<ProcessRow> processes;
+    std::optional<std::uint32_t> selected_pid;
+    std::string search;
+    ProcTreeMode tree_mode = ProcTreeMode::Flat;
+    SysScope scope = SysScope::AllUsers;
+    ProcSortCol sort_col = ProcSortCol::Pid;
+    SortDir sort_dir = SortDir::Asc;
+    bool npu_hidden = false;
+    std::string user = "bob";
+    UiAction got;
+};
+
+TEST_F(ProcessesTab, ToolbarEditsTheSettingsInPlace) {
+    search = "tool";
+    frame();
+    press(view_id({"###proc_tree_mode"}));
+    EXPECT_EQ(tree_mode, ProcTreeMode::Tree);
+    press(view_id({"###proc_tree_mode"}));
+    EXPECT_EQ(tree_mode, ProcTreeMode::Flat);
+    press(view_id({"###proc_scope"}));
+    EXPECT_EQ(scope, SysScope::UserOnly);
+    press(view_id({"クリア"}));
+    EXPECT_EQ(search, "");
+    EXPECT_TRUE(take().is_none());
+}
+
+TEST_F(ProcessesTab, HeaderClicksChooseTheSortForTheNextFrame) {
+    sort_col = ProcSortCol::Name;
+    frame();
+    const struct {
+        std::string_view title;
+        ProcSortCol col;
+        SortDir dir;
+    } clicks[] = {
+        {"CPU", ProcSortCol::Cpu, SortDir::Desc},
+        {"CPU", ProcSortCol::Cpu, SortDir::Asc},
+        {"ユーザー", ProcSortCol::User, SortDir::Asc},
+        {"優先度", ProcSortCol::User, SortDir::Asc},  // a plain cell: no button, no change
+    };
+    for (const auto& c : clicks) {
+        press(header_id(c.title));
+        EXPECT_EQ(sort_col, c.col) << c.title;
+        EXPECT_EQ(sort_dir, c.dir) << c.title;
+    }
+}
+
+TEST_F(ProcessesTab, FirstCellSelectsAndDoubleClickAsksForDetails) {
+    frame();
+    mouse(ImGuiMouseButton_Left, row_point(1));
+    EXPECT_EQ(selected_pid, std::optional<std::uint32_t>(20));
+    EXPECT_TRUE(take().is_none());
+
+    // A click on the PID cell selects nothing.
+    mouse(ImGuiMouseButton_Left, row_point(0, 220 + 8 + 20));
+    EXPECT_EQ(selected_pid, std::optional<std::uint32_t>(20));
+
+    const ImVec2 at = row_point(2);
+    imgui.mouse_to(at.x, at.y);
+    frame();
+    for (int i = 0; i < 2; ++i) {
+        ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        frame();
+        ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        frame();
+    }
+    EXPECT_EQ(selected_pid, std::optional<std::uint32_t>(30));
+    EXPECT_EQ(take(), (UiAction{UiActionTag::ShowProperties, 0, 30, 0, ""}));
+}
+
+TEST_F(ProcessesTab, ContextMenuEntriesAndThePrioritySubmenu) {
+    frame();
+    const struct {
+        std::vector<std::string_view> path;  // the submenu first, when there is one
+        UiAction action;
+    } cases[] = {
+        {{"プロセスの終了(E)"}, {UiActionTag::EndProcess, 0, 20, 0, ""}},
+        {{"プロセス ツリーの終了(T)"}, {UiActionTag::EndProcess, 1, 20, 0, ""}},
+        {{"PerfMon でこのプロセスを追跡"}, {UiActionTag::TrackInPerfMon, 0, 20, 0, "shell##x %s.exe"}},
+        {{"ファイルの場所を開く"}, {UiActionTag::OpenFileLocation, 0, 0, 0, ""}},
+        {{"関係の設定 (CPU Affinity)..."}, {UiActionTag::OpenAffinity, 0, 20, 0, ""}},
+        {{"優先度の設定", "高"}, {UiActionTag::SetPriority, 4, 20, 0, ""}},
+        {{"優先度の設定", "低 (Idle)"}, {UiActionTag::SetPriority, 0, 20, 0, ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path.back()));
+        mouse(ImGuiMouseButton_Right, row_point(1));
+        for (std::string_view entry : c.path) {
+            ImGuiWindow* menu = open_menu();
+            ASSERT_NE(menu, nullptr);
+            press(id_in(menu->ID, {entry}));
+        }
+        frame();
+        EXPECT_EQ(take(), c.action);
+        EXPECT_EQ(open_menu(), nullptr);
+    }
+    EXPECT_FALSE(selected_pid);  // the menu does not select
+}
+
+TEST_F(ProcessesTab, ButtonsActOnTheSelectionEvenWhenTheSearchHidesIt) {
+    frame();
+    press(view_id({"proc_actions", "ツリーの終了"}));
+    EXPECT_TRUE(take().is_none());  // nothing selected: disabled
+
+    selected_pid = 20;
+    search = "init";
+    frame();
+    const struct {
+        std::string_view label;
+        UiAction action;
+    } cases[] = {
+        {"プロセスの終了(E)", {UiActionTag::EndProcess, 0, 20, 0, ""}},
+        {"ツリーの終了", {UiActionTag::EndProcess, 1, 20, 0, ""}},
+        {"詳細...", {UiActionTag::ShowProperties, 0, 20, 0, ""}},
+        {"PerfMon追跡", {UiActionTag::TrackInPerfMon, 0, 20, 0, "shell##x %s.exe"}},
+    };
+    for (const auto& c : cases) {
+        press(view_id({"proc_actions", c.label}));
+        EXPECT_EQ(take(), c.action) << c.label;
+    }
+
+    // A key that no row has: no selected process, the buttons inactive again.
+    selected_pid = 99;
+    frame();
+    press(view_id({"proc_actions", "詳細..."}));
+    EXPECT_TRUE(take().is_none());
+}
+
+TEST_F(ProcessesTab, EmptyListAndOddInputDrawWithoutActing) {
+    processes.clear();
+    frame();
+    processes = {row(1, "\xff\xfe bad utf-8"), row(2, ""), row(3, std::string(500, 'w'), 3)};
+    processes[0].cpu_pct = NAN;
+    processes[1].mem_bytes = ~std::uint64_t{0};
+    tree_mode = ProcTreeMode::Tree;
+    search = "\xc3";
+    frame();
+    search.clear();
+    npu_hidden = true;
+    frame();
+    EXPECT_TRUE(take().is_none());
+}
+
+}  // namespace
