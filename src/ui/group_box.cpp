@@ -22,15 +22,12 @@ SplitterPool& pool() {
     return instance;
 }
 
-float scale_of(const FontSet& fonts) {
-    return std::isfinite(fonts.dpi_scale) && fonts.dpi_scale > 0.0f ? fonts.dpi_scale : 1.0f;
-}
 
 }  // namespace
 
 GroupBoxScope group_box_begin(std::string_view title, const ThemePalette& palette, const FontSet& fonts) {
     GroupBoxScope scope;
-    scope.scale = scale_of(fonts);
+    scope.scale = px_per_pt(fonts);
     scope.margin = kGroupBoxMarginPt * scope.scale;
     scope.palette = &palette;
     scope.painter = ImGui::GetWindowDrawList();

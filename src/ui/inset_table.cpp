@@ -10,9 +10,6 @@
 
 namespace ui {
 
-float px_per_pt(const FontSet& fonts) {
-    return std::isfinite(fonts.dpi_scale) && fonts.dpi_scale > 0.0f ? fonts.dpi_scale : 1.0f;
-}
 
 void cell_text(std::string_view text, float width_pt, const CellStyle& style, const FontSet& fonts,
                float height_pt) {

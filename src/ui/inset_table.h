@@ -15,9 +15,6 @@ inline constexpr float kCellHeightPt = 20.0f;
 inline constexpr float kTableInsetPt = 4.0f;
 inline constexpr float kTableSeparatorPt = 6.0f;
 
-// Pixels per point of the font set; 1 when the scale is unusable.
-float px_per_pt(const FontSet& fonts);
-
 struct CellStyle {
     FontFamily family = FontFamily::Proportional;
     bool strong = false;

@@ -7,6 +7,7 @@
 
 #include "ui/group_box.h"
 #include "ui/widgets/format.h"
+#include "ui/widgets/paint.h"
 #include "ui/widgets/widgets.h"
 
 namespace ui {

@@ -23,7 +23,7 @@ constexpr float kActivityTextPt = 9.5f;
 // The drive's activity bar over the whole width, its text drawn small enough to fit the 11 pt
 // bar (the toolkit's own overlay would use the window font and be cut).
 void activity_bar(float active_pct, const ThemePalette& palette, const FontSet& fonts) {
-    ImGui::ProgressBar(drive_activity_fraction(active_pct), ImVec2(-FLT_MIN, kActivityBarPt * perf_scale(fonts)), "");
+    ImGui::ProgressBar(drive_activity_fraction(active_pct), ImVec2(-FLT_MIN, kActivityBarPt * px_per_pt(fonts)), "");
     if (!ImGui::IsItemVisible()) return;
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
@@ -32,7 +32,7 @@ void activity_bar(float active_pct, const ThemePalette& palette, const FontSet& 
     painter.PushClipRect(min, max, true);
     const FontChoice font = text_font(fonts, FontFamily::Proportional, kActivityTextPt);
     const ImVec2 size = text_size(font, text);
-    painter.AddText(font.font, font.size, ImVec2(min.x + 4 * perf_scale(fonts), std::floor((min.y + max.y - size.y) * 0.5f)),
+    painter.AddText(font.font, font.size, ImVec2(min.x + 4 * px_per_pt(fonts), std::floor((min.y + max.y - size.y) * 0.5f)),
                     to_u32(palette.p6), text.data(), text.data() + text.size());
     painter.PopClipRect();
 }
@@ -68,7 +68,7 @@ void disk_selector_bar(const PerfMetrics& metrics, const SelectedDisk& disk, std
     const float row = ImGui::GetFrameHeight();
     sized_label(fonts, FontFamily::Proportional, kBarLabelPt, palette.p7, "監視対象ディスク:", false, row);
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(kComboWidthPt * perf_scale(fonts));
+    ImGui::SetNextItemWidth(kComboWidthPt * px_per_pt(fonts));
     if (ImGui::BeginCombo("##perf_disk_sel", disk.name.c_str())) {
         disk_select_options(metrics, selected_disk, palette, fonts);
         ImGui::EndCombo();
@@ -86,7 +86,7 @@ void disk_selector_bar(const PerfMetrics& metrics, const SelectedDisk& disk, std
 void drive_list_item(const DiskStat& drive, bool selected, std::optional<std::string>& selected_disk,
                      const ThemePalette& palette, const FontSet& fonts) {
     const FontChoice name_font = text_font(fonts, FontFamily::Proportional, kDriveTextPt);
-    const float row = std::ceil(name_font.size + 2 * perf_scale(fonts));
+    const float row = std::ceil(name_font.size + 2 * px_per_pt(fonts));
     const Rgba badge = drive.bus == DiskBus::External ? palette.p25 : palette.p7;
     sized_label(fonts, FontFamily::Proportional, kBadgePt, badge, drive_badge(drive.bus), true, row);
     ImGui::SameLine();
@@ -135,7 +135,7 @@ UiAction disk_load_section(const PerfMetrics& metrics, const SelectedDisk& disk,
                            std::optional<std::string>& selected_disk, const ThemePalette& palette,
                            const FontSet& fonts) {
     UiAction action;
-    const float s = perf_scale(fonts);
+    const float s = px_per_pt(fonts);
     const float height = kDiskRowHeightPt * s;
     group_box("ディスク負荷", palette, fonts,
               [&] { led_meter("DISK", disk.active_pct, palette.p22, palette, height, fonts); });

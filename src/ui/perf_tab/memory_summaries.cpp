@@ -3,13 +3,14 @@
 #include "ui/group_box.h"
 #include "ui/perf_tab/perf_draw.h"
 #include "ui/perf_tab/perf_layout.h"
+#include "ui/widgets/paint.h"
 
 namespace ui {
 namespace {
 
 // A card whose rows span the column, so its values line up at the column's right edge.
 void summary_card(const SummaryCard& card, float column_width, const ThemePalette& palette, const FontSet& fonts) {
-    const float row_width = column_width - 2 * kGroupBoxMarginPt * perf_scale(fonts);
+    const float row_width = column_width - 2 * kGroupBoxMarginPt * px_per_pt(fonts);
     group_box(card.title, palette, fonts, [&] {
         for (const InfoRow& row : card.rows) info_row(row.label, row.value, row_width, palette, fonts);
     });
@@ -37,7 +38,7 @@ void memory_summary_right(const std::array<SummaryCard, 4>& cards, float width, 
 }
 
 void memory_summary_columns(const PerfMetrics& metrics, const ThemePalette& palette, const FontSet& fonts) {
-    const float width = summary_column_width(ImGui::GetContentRegionAvail().x, perf_scale(fonts));
+    const float width = summary_column_width(ImGui::GetContentRegionAvail().x, px_per_pt(fonts));
     const std::array<SummaryCard, 4> cards = summary_cards(metrics);
     memory_summary_left(cards, width, palette, fonts);
     ImGui::SameLine();

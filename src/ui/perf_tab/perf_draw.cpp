@@ -13,11 +13,8 @@ constexpr float kInfoRowPt = 12.0f;
 
 }  // namespace
 
-float perf_scale(const FontSet& fonts) {
-    return std::isfinite(fonts.dpi_scale) && fonts.dpi_scale > 0.0f ? fonts.dpi_scale : 1.0f;
-}
 
-float PerfViewInputs::scale() const { return perf_scale(fonts); }
+float PerfViewInputs::scale() const { return px_per_pt(fonts); }
 
 UiAction compact_mode_action(bool on) {
     UiAction action;
@@ -26,10 +23,10 @@ UiAction compact_mode_action(bool on) {
     return action;
 }
 
-void perf_space(const FontSet& fonts, float pt) { ImGui::Dummy(ImVec2(0, pt * perf_scale(fonts))); }
+void perf_space(const FontSet& fonts, float pt) { ImGui::Dummy(ImVec2(0, pt * px_per_pt(fonts))); }
 
 float card_inner_width(const FontSet& fonts) {
-    return ImGui::GetContentRegionAvail().x - kGroupBoxMarginPt * perf_scale(fonts);
+    return ImGui::GetContentRegionAvail().x - kGroupBoxMarginPt * px_per_pt(fonts);
 }
 
 void sized_label(const FontSet& fonts, FontFamily family, float pt, Rgba colour, std::string_view text, bool strong,

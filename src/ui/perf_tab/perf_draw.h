@@ -33,9 +33,6 @@ struct PerfViewInputs {
 
 UiAction compact_mode_action(bool on);
 
-// Pixels per point; a scale that is not a positive number counts as 1.
-float perf_scale(const FontSet& fonts);
-
 // Empty space of `pt` points below the last item.
 void perf_space(const FontSet& fonts, float pt);
 

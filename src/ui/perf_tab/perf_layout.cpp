@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/widgets/geometry.h"
+
 namespace ui {
 namespace {
 
 float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-float usable_scale(float scale) { return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f; }
 
 }  // namespace
 

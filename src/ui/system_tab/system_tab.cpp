@@ -85,9 +85,6 @@ CellOffset cell_text_offset(float cell_w, float cell_h, float text_w, float text
 
 namespace {
 
-float dpi(const FontSet& fonts) {
-    return std::isfinite(fonts.dpi_scale) && fonts.dpi_scale > 0.0f ? fonts.dpi_scale : 1.0f;
-}
 
 enum class Weight { Plain, Strong };
 
@@ -95,7 +92,7 @@ enum class Weight { Plain, Strong };
 // in a cell as wide as the text; the text is centred in it and clipped to it.
 void cell_label(std::string_view text, float width_pt, Rgba colour, const FontSet& fonts,
                 FontFamily family = FontFamily::Proportional, Weight weight = Weight::Plain) {
-    const float scale = dpi(fonts);
+    const float scale = px_per_pt(fonts);
     const FontChoice font = text_font(fonts, family, kDefaultFontPt);
     const float offset = weight == Weight::Strong ? strong_offset(fonts) : 0.0f;
     ImVec2 size = text_size(font, text);
@@ -119,7 +116,7 @@ void cell_label(std::string_view text, float width_pt, Rgba colour, const FontSe
 
 // A horizontal line of `width` in the middle of 6 pt of space.
 void separator(float width, const FontSet& fonts) {
-    const float scale = dpi(fonts);
+    const float scale = px_per_pt(fonts);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float height = kSeparatorPt * scale;
     ImGui::Dummy(ImVec2(width, height));
@@ -137,7 +134,7 @@ float row_width(const std::array<float, N>& widths_pt, float scale) {
 }
 
 void progress_bar(float fraction, float width_pt, const std::string& text, const FontSet& fonts) {
-    ImGui::ProgressBar(fraction, ImVec2(width_pt * dpi(fonts), 0.0f), text.c_str());
+    ImGui::ProgressBar(fraction, ImVec2(width_pt * px_per_pt(fonts), 0.0f), text.c_str());
 }
 
 void hardware_section(const HardwareInfo& hardware, const ThemePalette& palette, const FontSet& fonts,
@@ -151,7 +148,7 @@ void disk_section(const PerfMetrics& metrics, const ThemePalette& palette, const
     ImGui::SameLine();
     cell_label(disk_totals_text(metrics), 0, palette.p6, fonts, FontFamily::Monospace, Weight::Strong);
     if (metrics.disk_drives.empty()) return;
-    const float scale = dpi(fonts);
+    const float scale = px_per_pt(fonts);
     separator(row_width(std::array{kBadgeCellPt, kDriveNameCellPt, kDriveRatesCellPt, kDriveBarPt}, scale), fonts);
     for (const DiskStat& disk : metrics.disk_drives) {
         const DiskRowTexts texts = disk_row_texts(disk);
@@ -186,7 +183,7 @@ void session_section(const std::vector<UserSessionRow>& sessions, const ThemePal
     }
     std::array<float, kSessionColumns.size()> widths{};
     for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = kSessionColumns[i].width_pt;
-    separator(row_width(widths, dpi(fonts)), fonts);
+    separator(row_width(widths, px_per_pt(fonts)), fonts);
     for (const UserSessionRow& s : sessions) {
         cell_label(s.user, kSessionColumns[0].width_pt, palette.p6, fonts);
         ImGui::SameLine();
@@ -225,7 +222,7 @@ void system_sections(const HardwareInfo& hardware, const PerfMetrics& metrics,
     // Exactly the section gap between two boxes, whatever the item spacing.
     const auto gap = [&] {
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y +
-                             kSystemSectionGapPt * dpi(fonts));
+                             kSystemSectionGapPt * px_per_pt(fonts));
     };
     group_box("システム & ハードウェア構成", palette, fonts,
               [&] { hardware_section(hardware, palette, fonts, action); });

@@ -20,13 +20,13 @@ constexpr double kMaxLedSegments = 1'000'000.0;
 constexpr float kGridStepPt = 14.0f;
 constexpr std::size_t kMaxGridLines = 4096;
 
-float valid_scale(float scale) { return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f; }
-
 bool finite(const Rect& r) {
     return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
 }
 
 }  // namespace
+
+float usable_scale(float scale) { return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f; }
 
 float scale_fraction(float value, float scale_max) {
     const float t = value / scale_max;
@@ -49,7 +49,7 @@ std::array<Rect, 4> bevel_strips(const Rect& r, float width) {
 }
 
 LedMeterLayout led_meter_layout(const Rect& frame, float value_pct, float scale) {
-    const float s = valid_scale(scale);
+    const float s = usable_scale(scale);
     LedMeterLayout m;
     m.frame = frame;
     const float cx = (frame.x0 + frame.x1) / 2;
@@ -91,14 +91,14 @@ Point history_point(const Rect& plot, std::size_t i, std::size_t n, float value,
 }
 
 Rect history_plot_rect(const Rect& frame, float scale) {
-    const float s = valid_scale(scale);
+    const float s = usable_scale(scale);
     return Rect{frame.x0 + 2 * s, frame.y0 + 4 * s, frame.x1 - 2 * s, frame.y1 - 4 * s};
 }
 
 std::vector<Line> history_grid_lines(const Rect& frame, float scale) {
     std::vector<Line> lines;
     if (!finite(frame)) return lines;
-    const float s = valid_scale(scale);
+    const float s = usable_scale(scale);
     const float step = kGridStepPt * s;
     for (std::size_t k = 1; k <= kMaxGridLines; ++k) {
         const float x = frame.x1 - step * static_cast<float>(k);
@@ -116,7 +116,7 @@ std::vector<Line> history_grid_lines(const Rect& frame, float scale) {
 float graph_scale_max(float scale_max) { return scale_max >= 1.0f ? scale_max : 1.0f; }
 
 CounterGraphLayout counter_graph_layout(const Rect& frame, float scale) {
-    const float s = valid_scale(scale);
+    const float s = usable_scale(scale);
     CounterGraphLayout g;
     for (std::size_t i = 1; i <= g.verticals.size(); ++i) {
         const float x = frame.x0 + frame.width() * static_cast<float>(i) / 12.0f;

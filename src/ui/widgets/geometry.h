@@ -37,6 +37,9 @@ struct Line {
     friend bool operator==(const Line&, const Line&) = default;
 };
 
+// Pixels per point as given, or 1 when the value is not a usable scale (not finite, not above 0).
+float usable_scale(float scale);
+
 // A value as a fraction of a scale maximum, kept within 0..1; NaN counts as 0.
 float scale_fraction(float value, float scale_max);
 

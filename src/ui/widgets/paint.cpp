@@ -35,6 +35,8 @@ void draw_text(ImDrawList& painter, const FontSet& fonts, FontFamily family, flo
     painter.AddText(font.font, font.size, to_vec(origin), to_u32(colour), text.data(), text.data() + text.size());
 }
 
+float px_per_pt(const FontSet& fonts) { return usable_scale(fonts.dpi_scale); }
+
 float strong_offset(const FontSet& fonts) {
     const float scale = std::isfinite(fonts.dpi_scale) && fonts.dpi_scale > 1.0f ? fonts.dpi_scale : 1.0f;
     return std::round(scale);

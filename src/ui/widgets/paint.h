@@ -30,6 +30,10 @@ ImVec2 text_size(const FontChoice& font, std::string_view text);
 void draw_text(ImDrawList& painter, const FontSet& fonts, FontFamily family, float pt, Point anchor,
                TextAnchor kind, Rgba colour, std::string_view text);
 
+// Pixels per point of the font set's scale (1 when it is unusable): the views' fixed lengths
+// are points.
+float px_per_pt(const FontSet& fonts);
+
 // "Strong" text: the program's fonts have no bold face, so strong text is the regular face
 // drawn twice, one pixel (one pixel per point at higher scales) apart horizontally. It is
 // that much wider than the regular text.

@@ -19,12 +19,9 @@ constexpr float kBoxInsetPt = 3.0f;
 constexpr float kSeparatorPt = 6.0f;
 constexpr float kCellTextPadPt = 2.0f;
 
-float dpi(const FontSet& fonts) {
-    return std::isfinite(fonts.dpi_scale) && fonts.dpi_scale > 0.0f ? fonts.dpi_scale : 1.0f;
-}
 
 // Pixels from points; sizes that are not finite or negative count as 0.
-float px(float pt, const FontSet& fonts) { return std::isfinite(pt) && pt > 0.0f ? pt * dpi(fonts) : 0.0f; }
+float px(float pt, const FontSet& fonts) { return std::isfinite(pt) && pt > 0.0f ? pt * px_per_pt(fonts) : 0.0f; }
 
 // Moves the next item `pt` further down than the item spacing alone would.
 void vertical_space(float pt, const FontSet& fonts) {
@@ -98,7 +95,7 @@ void table_toolbar_end(const TableFrameParams& params, const ThemePalette& palet
 }
 
 TableBox table_box_begin(const TableFrameParams& params, const ThemePalette& palette, const FontSet& fonts) {
-    const float scale = dpi(fonts);
+    const float scale = px_per_pt(fonts);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const float width = std::max(1.0f, avail.x);
     const float height = std::max(1.0f, table_box_height(avail.y, px(params.box_reserve, fonts), px(params.box_min, fonts)));
@@ -126,7 +123,7 @@ TableRowsLayout table_rows_begin(const TableFrameParams& params, const FontSet& 
     ImGui::Dummy(ImVec2(std::max(0.0f, sep_w), sep_h));
     const float y = std::floor(sep.y + sep_h * 0.5f);
     ImGui::GetWindowDrawList()->AddLine(ImVec2(sep.x, y), ImVec2(sep.x + sep_w, y), ImGui::GetColorU32(ImGuiCol_Separator),
-                                        std::max(1.0f, dpi(fonts)));
+                                        std::max(1.0f, px_per_pt(fonts)));
 
     TableRowsLayout layout;
     layout.visible = ImGui::BeginChild("rows", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
@@ -239,7 +236,7 @@ void toolbar_separator(const FontSet& fonts) {
     ImGui::Dummy(ImVec2(w, h));
     const float x = std::floor(at.x + w * 0.5f);
     ImGui::GetWindowDrawList()->AddLine(ImVec2(x, at.y), ImVec2(x, at.y + h), ImGui::GetColorU32(ImGuiCol_Separator),
-                                        std::max(1.0f, dpi(fonts)));
+                                        std::max(1.0f, px_per_pt(fonts)));
 }
 
 float right_aligned_buttons_left(std::span<const std::string_view> labels) {

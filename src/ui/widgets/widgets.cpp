@@ -20,9 +20,6 @@ constexpr std::uint8_t kAreaAlpha = 32;
 constexpr Rgba kGraphTitleColour{235, 245, 235, 220};
 constexpr Rgba kPointerLineColour{255, 255, 255, 110};
 
-float dpi(const FontSet& fonts) {
-    return std::isfinite(fonts.dpi_scale) && fonts.dpi_scale > 0.0f ? fonts.dpi_scale : 1.0f;
-}
 
 bool drawable_size(float width, float height) {
     return std::isfinite(width) && std::isfinite(height) && width > 0.0f && height > 0.0f;
@@ -98,7 +95,7 @@ void fill_under(ImDrawList& painter, const std::vector<ImVec2>& path, float bott
 
 void draw_bevel(ImDrawList& painter, const Rect& r, BevelStyle style, const ThemePalette& palette, Rgba fill,
                 float scale) {
-    const float s = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+    const float s = usable_scale(scale);
     const float rounding = palette.rounding * s;
     painter.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), to_u32(fill), rounding);
     if (palette.bevelled == 1) {
@@ -116,7 +113,7 @@ void draw_bevel(ImDrawList& painter, const Rect& r, BevelStyle style, const Them
 
 void led_meter(std::string_view label, float value_pct, Rgba led, const ThemePalette& palette, float height,
                const FontSet& fonts) {
-    const float s = dpi(fonts);
+    const float s = px_per_pt(fonts);
     if (!reserve_hover_area(kLedMeterWidthPt * s, height)) return;
     const LedMeterLayout m = led_meter_layout(item_rect(), value_pct, s);
     ClippedPainter painter(m.frame);
@@ -156,7 +153,7 @@ GraphResponse history_graph(std::string_view title, const HistoryRing& primary, 
     response.double_clicked = response.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     if (!ImGui::IsItemVisible()) return response;
 
-    const float s = dpi(fonts);
+    const float s = px_per_pt(fonts);
     const Rect frame = item_rect();
     ClippedPainter painter(frame);
     draw_bevel(*painter, frame, BevelStyle::Sunken, palette, palette.p14, s);
@@ -180,7 +177,7 @@ GraphResponse history_graph(std::string_view title, const HistoryRing& primary, 
 void counter_graph(const std::vector<PerfCounter>& counters, const ThemePalette& palette, float width, float height,
                    const FontSet& fonts) {
     if (!reserve_hover_area(width, height)) return;
-    const float s = dpi(fonts);
+    const float s = px_per_pt(fonts);
     const Rect frame = item_rect();
     const CounterGraphLayout g = counter_graph_layout(frame, s);
     ClippedPainter painter(frame);
