@@ -11,6 +11,8 @@
 #include "ui/themes/theme_look.h"
 #include "ui/widgets/format.h"
 #include "ui/widgets/paint.h"
+#include "ui/widgets/spacing.h"
+#include "ui/widgets/text_input.h"
 
 namespace ui {
 
@@ -110,16 +112,6 @@ Rgba text_colour() {
     return Rgba{byte(c.x * c.w), byte(c.y * c.w), byte(c.z * c.w), byte(c.w)};
 }
 
-int resize_string(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* text = static_cast<std::string*>(data->UserData);
-        text->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = text->data();
-    }
-    return 0;
-}
-
-void space(const FontSet& fonts, float pt) { ImGui::Dummy(ImVec2(0, pt * fonts.dpi_scale)); }
 
 float button_width(std::string_view label) {
     return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + ImGui::GetStyle().FramePadding.x * 2;
@@ -158,7 +150,7 @@ int right_button_row(const char* id, std::initializer_list<const char*> labels,
 void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin, bool enter,
                      platform::FileDialogs* files, DialogHandBack& out) {
     ImGui::TextUnformatted("実行するプログラム名、フォルダー、またはコマンドを入力してください:");
-    space(fonts, 4);
+    vertical_space(4, fonts);
     ImGui::PushID("new_task_input");
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("開く(O):");
@@ -166,8 +158,7 @@ void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin, bo
     ImGui::SetNextItemWidth(250 * fonts.dpi_scale);
     // The field edits the string itself (growing it as needed), so a long command line is
     // never cut short.
-    ImGui::InputText("##command", command.data(), command.capacity() + 1, ImGuiInputTextFlags_CallbackResize,
-                     resize_string, &command);
+    input_string("##command", command);
     if (ImGui::IsItemDeactivated() && enter) out.confirm = true;
     ImGui::SameLine();
     if (ImGui::Button("参照(B)...") && files != nullptr) {
@@ -175,7 +166,7 @@ void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin, bo
     }
     ImGui::PopID();
     ImGui::Checkbox("管理者特権でこのタスクを作成する", &admin);
-    space(fonts, 6);
+    vertical_space(6, fonts);
     ImGui::PushID("new_task_suggestions");
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("クイック:");
@@ -194,7 +185,7 @@ void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin, bo
 
 void kill_warning(const FontSet& fonts, std::string_view question, Rgba warning, DialogHandBack& out) {
     strong_label(fonts, kDefaultFontPt, text_colour(), question);
-    space(fonts, 4);
+    vertical_space(4, fonts);
     ImGui::TextUnformatted("警告: プロセスを強制終了すると、保存されていないデータは失われる可能性があります。");
     ImGui::Separator();
     switch (right_button_row("kill_confirm_buttons", {"プロセスの終了", "キャンセル"}, {warning, std::nullopt})) {
@@ -211,7 +202,7 @@ void affinity_dialog(const FontSet& fonts, std::size_t count, std::uint64_t allo
                      DialogHandBack& out) {
     count = std::min<std::size_t>(count, 64);
     ImGui::TextUnformatted("このプロセスを実行する CPU コアを選択してください:");
-    space(fonts, 6);
+    vertical_space(6, fonts);
     // A grid of four columns as wide as the widest label ("CPU 63"), laid out by hand so every
     // check box keeps one plain identity.
     ImGui::PushID("affinity_core_grid");
@@ -233,7 +224,7 @@ void affinity_dialog(const FontSet& fonts, std::size_t count, std::uint64_t allo
         ImGui::PopID();
     }
     ImGui::PopID();
-    space(fonts, 4);
+    vertical_space(4, fonts);
     ImGui::PushID("affinity_quick_buttons");
     if (ImGui::Button("すべて選択")) mask = allowed;
     ImGui::SameLine();

@@ -40,30 +40,6 @@ void table_header(std::span<const HeaderCell> cells, const ThemePalette& palette
     }
 }
 
-void vertical_space(float pt, const FontSet& fonts) { ImGui::Dummy(ImVec2(0, pt * px_per_pt(fonts))); }
-
-void spaced_separator(float pt, const FontSet& fonts) {
-    const float s = px_per_pt(fonts);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x);
-    const float height = pt * s;
-    ImGui::Dummy(ImVec2(width, height));
-    const float y = std::floor(at.y + height * 0.5f);
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, y), ImVec2(at.x + width, y),
-                                        ImGui::GetColorU32(ImGuiCol_Separator), std::max(1.0f, s));
-}
-
-void spaced_vertical_separator(float pt, const FontSet& fonts) {
-    const float s = px_per_pt(fonts);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float width = pt * s;
-    const float height = ImGui::GetFrameHeight();
-    ImGui::Dummy(ImVec2(width, height));
-    const float x = std::floor(at.x + width * 0.5f);
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, at.y), ImVec2(x, at.y + height),
-                                        ImGui::GetColorU32(ImGuiCol_Separator), std::max(1.0f, s));
-}
-
 void inset_table_begin(const char* id, float min_height_pt, const ThemePalette& palette, const FontSet& fonts) {
     const float s = px_per_pt(fonts);
     const ImVec2 avail = ImGui::GetContentRegionAvail();

@@ -8,6 +8,7 @@
 
 #include "ui/fonts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/spacing.h"
 
 namespace ui {
 
@@ -33,14 +34,6 @@ struct HeaderCell {
 
 // One row of strong labels in the main text colour, each in its cell of 20 pt height.
 void table_header(std::span<const HeaderCell> cells, const ThemePalette& palette, const FontSet& fonts);
-
-void vertical_space(float pt, const FontSet& fonts);
-
-// A horizontal line across the available width, in the middle of `pt` of vertical space.
-void spaced_separator(float pt, const FontSet& fonts);
-
-// A vertical line as the next item of a row: `pt` wide, as tall as a button.
-void spaced_vertical_separator(float pt, const FontSet& fonts);
 
 // Opens the box as the next item (the available width x the larger of the available height and
 // `min_height_pt`, sunken on p2) and the top-down area 4 pt inside it, where the header goes.

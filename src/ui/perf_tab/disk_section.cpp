@@ -115,7 +115,7 @@ void drive_card(const DiskStat& drive, std::optional<std::string>& selected_disk
     const bool selected = selected_disk == drive.id;
     drive_list_item(drive, selected, selected_disk, palette, fonts);
     activity_bar(drive.active_pct, palette, fonts);
-    perf_space(fonts, 3);
+    vertical_space(3, fonts);
 }
 
 void draw_disk_total_rates(const PerfMetrics& metrics, std::optional<std::string>& selected_disk, float width,

@@ -20,7 +20,7 @@ void summary_column(const SummaryCard& top, const SummaryCard& bottom, float wid
                     const FontSet& fonts) {
     ImGui::BeginGroup();
     summary_card(top, width, palette, fonts);
-    perf_space(fonts, 4);
+    vertical_space(4, fonts);
     summary_card(bottom, width, palette, fonts);
     ImGui::EndGroup();
 }

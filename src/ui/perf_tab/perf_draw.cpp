@@ -23,7 +23,6 @@ UiAction compact_mode_action(bool on) {
     return action;
 }
 
-void perf_space(const FontSet& fonts, float pt) { ImGui::Dummy(ImVec2(0, pt * px_per_pt(fonts))); }
 
 float card_inner_width(const FontSet& fonts) {
     return ImGui::GetContentRegionAvail().x - kGroupBoxMarginPt * px_per_pt(fonts);

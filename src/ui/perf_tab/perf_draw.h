@@ -12,6 +12,7 @@
 #include "ui/fonts.h"
 #include "ui/perf_tab/graph_specs.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/spacing.h"
 #include "ui/ui_action.h"
 #include "ui/widgets/widgets.h"
 
@@ -33,8 +34,6 @@ struct PerfViewInputs {
 
 UiAction compact_mode_action(bool on);
 
-// Empty space of `pt` points below the last item.
-void perf_space(const FontSet& fonts, float pt);
 
 // The width a card's contents may take from here to the right edge, keeping the card's right
 // margin inside the window.

@@ -13,16 +13,16 @@ namespace ui {
 UiAction perf_full_view(const PerfViewInputs& in, std::optional<std::string>& selected_disk) {
     UiAction action;
     cpu_cards(in, action);
-    perf_space(in.fonts, 6);
+    vertical_space(6, in.fonts);
     memory_gpu_npu_cards(in, action);
-    perf_space(in.fonts, 6);
+    vertical_space(6, in.fonts);
     const SelectedDisk disk = find_selected_disk(in.metrics, in.history, selected_disk);
     const float peak = disk_peak(disk);
     disk_selector_bar(in.metrics, disk, ext_drive_count(in.metrics), selected_disk, in.palette, in.fonts);
-    perf_space(in.fonts, 3);
+    vertical_space(3, in.fonts);
     UiAction disk_action = disk_load_section(in.metrics, disk, peak, selected_disk, in.palette, in.fonts);
     if (!disk_action.is_none()) action = std::move(disk_action);
-    perf_space(in.fonts, 6);
+    vertical_space(6, in.fonts);
     memory_summary_columns(in.metrics, in.palette, in.fonts);
     return action;
 }

@@ -9,6 +9,7 @@
 #include "ui/widgets/format.h"
 #include "ui/widgets/geometry.h"
 #include "ui/widgets/paint.h"
+#include "ui/widgets/spacing.h"
 
 namespace ui {
 
@@ -114,17 +115,6 @@ void cell_label(std::string_view text, float width_pt, Rgba colour, const FontSe
     painter.PopClipRect();
 }
 
-// A horizontal line of `width` in the middle of 6 pt of space.
-void separator(float width, const FontSet& fonts) {
-    const float scale = px_per_pt(fonts);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float height = kSeparatorPt * scale;
-    ImGui::Dummy(ImVec2(width, height));
-    const float y = std::floor(at.y + height * 0.5f);
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, y), ImVec2(at.x + width, y),
-                                        ImGui::GetColorU32(ImGuiCol_Separator), std::max(1.0f, scale));
-}
-
 // The width of a row of fixed cells with the layout's spacing between them.
 template <std::size_t N>
 float row_width(const std::array<float, N>& widths_pt, float scale) {
@@ -149,7 +139,7 @@ void disk_section(const PerfMetrics& metrics, const ThemePalette& palette, const
     cell_label(disk_totals_text(metrics), 0, palette.p6, fonts, FontFamily::Monospace, Weight::Strong);
     if (metrics.disk_drives.empty()) return;
     const float scale = px_per_pt(fonts);
-    separator(row_width(std::array{kBadgeCellPt, kDriveNameCellPt, kDriveRatesCellPt, kDriveBarPt}, scale), fonts);
+    spaced_separator(kSeparatorPt, fonts, row_width(std::array{kBadgeCellPt, kDriveNameCellPt, kDriveRatesCellPt, kDriveBarPt}, scale));
     for (const DiskStat& disk : metrics.disk_drives) {
         const DiskRowTexts texts = disk_row_texts(disk);
         cell_label(texts.badge, kBadgeCellPt, disk_badge_colour(disk.bus, palette), fonts, FontFamily::Proportional,
@@ -183,7 +173,7 @@ void session_section(const std::vector<UserSessionRow>& sessions, const ThemePal
     }
     std::array<float, kSessionColumns.size()> widths{};
     for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = kSessionColumns[i].width_pt;
-    separator(row_width(widths, px_per_pt(fonts)), fonts);
+    spaced_separator(kSeparatorPt, fonts, row_width(widths, px_per_pt(fonts)));
     for (const UserSessionRow& s : sessions) {
         cell_label(s.user, kSessionColumns[0].width_pt, palette.p6, fonts);
         ImGui::SameLine();

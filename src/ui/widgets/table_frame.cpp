@@ -8,6 +8,8 @@
 #include "platform/text.h"
 #include "ui/themes/theme_look.h"
 #include "ui/widgets/paint.h"
+#include "ui/widgets/spacing.h"
+#include "ui/widgets/text_input.h"
 #include "ui/widgets/widgets.h"
 
 namespace ui {
@@ -19,12 +21,11 @@ constexpr float kBoxInsetPt = 3.0f;
 constexpr float kSeparatorPt = 6.0f;
 constexpr float kCellTextPadPt = 2.0f;
 
-
 // Pixels from points; sizes that are not finite or negative count as 0.
 float px(float pt, const FontSet& fonts) { return std::isfinite(pt) && pt > 0.0f ? pt * px_per_pt(fonts) : 0.0f; }
 
 // Moves the next item `pt` further down than the item spacing alone would.
-void vertical_space(float pt, const FontSet& fonts) {
+void extra_space(float pt, const FontSet& fonts) {
     ImGui::Dummy(ImVec2(0, std::max(0.0f, px(pt, fonts) - ImGui::GetStyle().ItemSpacing.y)));
 }
 
@@ -58,14 +59,6 @@ float buttons_width(std::span<const std::string_view> labels) {
     return total;
 }
 
-int grow_string(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* text = static_cast<std::string*>(data->UserData);
-        text->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = text->data();
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -91,7 +84,7 @@ void table_toolbar_end(const TableFrameParams& params, const ThemePalette& palet
     ImGui::PushStyleColor(ImGuiCol_Text, straight_alpha(palette.p7));
     ImGui::TextUnformatted(label.data(), label.data() + label.size());
     ImGui::PopStyleColor();
-    vertical_space(kToolbarGapPt, fonts);
+    extra_space(kToolbarGapPt, fonts);
 }
 
 TableBox table_box_begin(const TableFrameParams& params, const ThemePalette& palette, const FontSet& fonts) {
@@ -116,14 +109,7 @@ TableBox table_box_begin(const TableFrameParams& params, const ThemePalette& pal
 }
 
 TableRowsLayout table_rows_begin(const TableFrameParams& params, const FontSet& fonts) {
-    // The separator under the header: its line in the middle of its space.
-    const ImVec2 sep = ImGui::GetCursorScreenPos();
-    const float sep_h = px(kSeparatorPt, fonts);
-    const float sep_w = ImGui::GetContentRegionAvail().x;
-    ImGui::Dummy(ImVec2(std::max(0.0f, sep_w), sep_h));
-    const float y = std::floor(sep.y + sep_h * 0.5f);
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(sep.x, y), ImVec2(sep.x + sep_w, y), ImGui::GetColorU32(ImGuiCol_Separator),
-                                        std::max(1.0f, px_per_pt(fonts)));
+    spaced_separator(kSeparatorPt, fonts);  // under the header
 
     TableRowsLayout layout;
     layout.visible = ImGui::BeginChild("rows", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
@@ -157,7 +143,7 @@ void table_rows_end() {
 
 void table_box_end(const TableBox& box, const FontSet& fonts) {
     ImGui::SetCursorScreenPos(box.after);
-    vertical_space(kBelowBoxGapPt, fonts);
+    extra_space(kBelowBoxGapPt, fonts);
 }
 
 RowId::RowId(std::uint64_t key) { ImGui::PushID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(key))); }
@@ -225,19 +211,11 @@ void plain_header_cell(std::string_view title, float width, const ThemePalette& 
 void search_field(const char* id, std::string& text, float width, const FontSet& fonts) {
     ImGui::PushID(id);
     ImGui::SetNextItemWidth(px(width, fonts));
-    ImGui::InputText("##text", text.data(), text.capacity() + 1, ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+    input_string("##text", text);
     ImGui::PopID();
 }
 
-void toolbar_separator(const FontSet& fonts) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float w = px(kSeparatorPt, fonts);
-    const float h = ImGui::GetFrameHeight();
-    ImGui::Dummy(ImVec2(w, h));
-    const float x = std::floor(at.x + w * 0.5f);
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, at.y), ImVec2(x, at.y + h), ImGui::GetColorU32(ImGuiCol_Separator),
-                                        std::max(1.0f, px_per_pt(fonts)));
-}
+void toolbar_separator(const FontSet& fonts) { spaced_vertical_separator(kSeparatorPt, fonts); }
 
 float right_aligned_buttons_left(std::span<const std::string_view> labels) {
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
