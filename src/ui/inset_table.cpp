@@ -22,14 +22,8 @@ void cell_text(std::string_view text, float width_pt, const CellStyle& style, co
     const FontChoice font = text_font(fonts, style.family, kDefaultFontPt);
     const ImVec2 extent = text_size(font, text);
     const ImVec2 at(min.x, std::floor(min.y + (size.y - extent.y) * 0.5f));
-    ImDrawList& painter = *ImGui::GetWindowDrawList();
-    painter.PushClipRect(min, max, true);
-    if (style.strong) {
-        draw_strong_text(painter, font, strong_offset(fonts), at, style.colour, text);
-    } else {
-        painter.AddText(font.font, font.size, at, to_u32(style.colour), text.data(), text.data() + text.size());
-    }
-    painter.PopClipRect();
+    draw_clipped_text(*ImGui::GetWindowDrawList(), font, min, max, at, style.colour, text,
+                      style.strong ? strong_offset(fonts) : 0.0f);
 }
 
 void table_header(std::span<const HeaderCell> cells, const ThemePalette& palette, const FontSet& fonts) {

@@ -28,13 +28,10 @@ void activity_bar(float active_pct, const ThemePalette& palette, const FontSet& 
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     const std::string text = drive_activity_text(active_pct);
-    ImDrawList& painter = *ImGui::GetWindowDrawList();
-    painter.PushClipRect(min, max, true);
     const FontChoice font = text_font(fonts, FontFamily::Proportional, kActivityTextPt);
     const ImVec2 size = text_size(font, text);
-    painter.AddText(font.font, font.size, ImVec2(min.x + 4 * px_per_pt(fonts), std::floor((min.y + max.y - size.y) * 0.5f)),
-                    to_u32(palette.p6), text.data(), text.data() + text.size());
-    painter.PopClipRect();
+    draw_clipped_text(*ImGui::GetWindowDrawList(), font, min, max,
+                      ImVec2(min.x + 4 * px_per_pt(fonts), std::floor((min.y + max.y - size.y) * 0.5f)), palette.p6, text);
 }
 
 }  // namespace

@@ -154,11 +154,8 @@ void proc_selection_bar(const ProcessRow* selected, UiAction& action, const Them
         const float height = ImGui::GetFrameHeight();
         const float width = std::clamp(size.x, 0.0f, std::max(0.0f, room));
         ImGui::Dummy(ImVec2(width, height));
-        ImDrawList& painter = *ImGui::GetWindowDrawList();
-        painter.PushClipRect(origin, ImVec2(origin.x + width, origin.y + height), true);
-        painter.AddText(font.font, font.size, ImVec2(origin.x, std::floor(origin.y + (height - font.size) * 0.5f)),
-                        to_u32(palette.p7), text.data(), text.data() + text.size());
-        painter.PopClipRect();
+        draw_clipped_text(*ImGui::GetWindowDrawList(), font, origin, ImVec2(origin.x + width, origin.y + height),
+                          ImVec2(origin.x, std::floor(origin.y + (height - font.size) * 0.5f)), palette.p7, text);
         ImGui::SameLine();
     }
     proc_action_buttons(selected, action);

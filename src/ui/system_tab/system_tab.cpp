@@ -104,15 +104,8 @@ void cell_label(std::string_view text, float width_pt, Rgba colour, const FontSe
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     const CellOffset at = cell_text_offset(cell.x, cell.y, size.x, size.y);
-    const ImVec2 origin(min.x + at.x, min.y + at.y);
-    ImDrawList& painter = *ImGui::GetWindowDrawList();
-    painter.PushClipRect(min, max, true);
-    if (weight == Weight::Strong) {
-        draw_strong_text(painter, font, offset, origin, colour, text);
-    } else {
-        painter.AddText(font.font, font.size, origin, to_u32(colour), text.data(), text.data() + text.size());
-    }
-    painter.PopClipRect();
+    draw_clipped_text(*ImGui::GetWindowDrawList(), font, min, max, ImVec2(min.x + at.x, min.y + at.y), colour, text,
+                      offset);
 }
 
 // The width of a row of fixed cells with the layout's spacing between them.

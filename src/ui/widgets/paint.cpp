@@ -51,6 +51,18 @@ void draw_strong_text(ImDrawList& painter, const FontChoice& font, float offset,
                     end);
 }
 
+void draw_clipped_text(ImDrawList& painter, const FontChoice& font, ImVec2 min, ImVec2 max, ImVec2 at, Rgba colour,
+                       std::string_view text, float strong_offset) {
+    if (text.empty()) return;
+    painter.PushClipRect(min, max, true);
+    if (strong_offset > 0.0f) {
+        draw_strong_text(painter, font, strong_offset, at, colour, text);
+    } else {
+        painter.AddText(font.font, font.size, at, to_u32(colour), text.data(), text.data() + text.size());
+    }
+    painter.PopClipRect();
+}
+
 void strong_label(const FontSet& fonts, float pt, Rgba colour, std::string_view text) {
     const FontChoice font = text_font(fonts, FontFamily::Proportional, pt);
     const float offset = strong_offset(fonts);

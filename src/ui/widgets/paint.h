@@ -41,6 +41,11 @@ float strong_offset(const FontSet& fonts);
 void draw_strong_text(ImDrawList& painter, const FontChoice& font, float offset, ImVec2 top_left, Rgba colour,
                       std::string_view text);
 
+// `text` with its top left at `at`, clipped to the rectangle min..max; strong (see above)
+// when `strong_offset` is above 0.
+void draw_clipped_text(ImDrawList& painter, const FontChoice& font, ImVec2 min, ImVec2 max, ImVec2 at, Rgba colour,
+                       std::string_view text, float strong_offset = 0.0f);
+
 // A strong label as the next layout item, in the proportional family at pt.
 void strong_label(const FontSet& fonts, float pt, Rgba colour, std::string_view text);
 

@@ -34,18 +34,10 @@ void extra_space(float pt, const FontSet& fonts) {
 void cell_text(const FontChoice& font, ImVec2 min, ImVec2 max, Rgba colour, std::string_view text, bool centred,
                float strong, const FontSet& fonts) {
     if (text.empty()) return;
-    ImDrawList& painter = *ImGui::GetWindowDrawList();
-    const ImVec2 size = text_size(font, text);
-    const float w = size.x + strong;
+    const float w = text_size(font, text).x + strong;
     const float x = centred ? std::floor(min.x + (max.x - min.x - w) * 0.5f) : min.x + px(kCellTextPadPt, fonts);
     const ImVec2 at(std::max(min.x, x), std::floor(min.y + (max.y - min.y - font.size) * 0.5f));
-    painter.PushClipRect(min, max, true);
-    if (strong > 0.0f) {
-        draw_strong_text(painter, font, strong, at, colour, text);
-    } else {
-        painter.AddText(font.font, font.size, at, to_u32(colour), text.data(), text.data() + text.size());
-    }
-    painter.PopClipRect();
+    draw_clipped_text(*ImGui::GetWindowDrawList(), font, min, max, at, colour, text, strong);
 }
 
 float button_width(std::string_view label) {
