@@ -1,5 +1,6 @@
 // The central area: the active tab's view, with what the application object hands it.
 #include "ui/frame_hooks.h"
+#include "ui/apps_tab/applications_tab.h"
 #include "ui/net_tab/net_tab.h"
 #include "ui/perf_tab/performance_tab.h"
 #include "ui/perfmon_tab/perfmon_tab.h"
@@ -28,8 +29,9 @@ UiAction central_panel(TaskManagerApp& app) {
     case Tab::SystemInfo:
         return draw_system_tab(app.monitor.hardware, app.metrics, app.user_sessions, app.volumes, app.palette,
                                app.fonts);
-    default:
-        return UiAction{};
+    case Tab::Applications:
+    default:  // a value outside the enumeration shows the first view
+        return draw_applications_tab(app.windows, app.selected_window, app.app_search, app.palette, app.fonts);
     }
 }
 
