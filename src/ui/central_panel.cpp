@@ -5,6 +5,7 @@
 #include "ui/perf_tab/performance_tab.h"
 #include "ui/perfmon_tab/perfmon_tab.h"
 #include "ui/proc_tab/processes_tab.h"
+#include "ui/svc_tab/services_tab.h"
 #include "ui/system_tab/system_tab.h"
 
 namespace ui {
@@ -17,6 +18,10 @@ UiAction central_panel(TaskManagerApp& app) {
                                   app.settings.sys_scope, app.settings.proc_sort_col, app.settings.proc_sort_dir,
                                   npu_hidden, app.user_name, app.palette, app.fonts);
     }
+    case Tab::Services:
+        return draw_services_tab(app.services, app.selected_service, app.service_search, app.service_status_filter,
+                                 app.service_sort_col, app.service_sort_desc, app.startup_choice, app.services_loading,
+                                 app.palette, app.fonts);
     case Tab::Performance:
         return draw_performance_tab(app.metrics, app.history, app.monitor.hardware, app.settings.cpu_layout,
                                     app.settings.kernel_overlay, app.compact_mode, app.selected_disk, app.palette,

@@ -1,0 +1,60 @@
+#pragma once
+// The Services view: the service list on the shared table frame (ui/widgets/table_frame.h),
+// with its status filter and search, sortable header, context menu and, below the table, the
+// settings panel of the selected service. It acts on nothing itself: what the user asks for
+// comes back as the frame's UiAction, and the shell reloads the list after an operation.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sys_backend/records.h"
+#include "ui/fonts.h"
+#include "ui/svc_tab/svc_rows.h"
+#include "ui/themes/palette.h"
+#include "ui/ui_action.h"
+#include "ui/widgets/table_frame.h"
+
+namespace ui {
+
+// Draws the view into the current window; returns the action of this frame (none when the
+// user asked for nothing).
+UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::optional<std::string>& selected_service,
+                           std::string& service_search, ServiceStatusFilter& service_status_filter,
+                           ServiceSortCol& service_sort_col, bool& service_sort_desc, std::uint8_t& startup_choice,
+                           bool services_loading, const ThemePalette& palette, const FontSet& fonts);
+
+// The pieces, in the order the view draws them.
+
+// 検索: [svc_search] クリア | すべて 実行中 停止 | ↻ サービス再読込 (the count is the frame's).
+void svc_toolbar(std::string& service_search, ServiceStatusFilter& service_status_filter, UiAction& action,
+                 const FontSet& fonts);
+
+// The header cells; a click on a sortable one changes the sort for the next frame.
+void svc_header(ServiceSortCol& service_sort_col, bool& service_sort_desc, const ThemePalette& palette,
+                const FontSet& fonts);
+void svc_header_cell(const SvcColumn& column, ServiceSortCol& service_sort_col, bool& service_sort_desc,
+                     const ThemePalette& palette, const FontSet& fonts);
+
+// One table row: its cells; a click on the first selects the service and copies its start type
+// into the combo box's choice.
+void svc_rows(const ServiceInfo& service, std::optional<std::string>& selected_service, std::uint8_t& startup_choice,
+              UiAction& action, const ThemePalette& palette, const FontSet& fonts);
+CellResponse svc_row_cells(const ServiceInfo& service, bool selected, UiAction& action, const ThemePalette& palette,
+                           const FontSet& fonts);
+
+// The entries of a row's context menu; each writes its action.
+void svc_context_menu(const ServiceInfo& service, UiAction& action);
+
+// Below the table: the titled box with the selected service's panel, or a hint without one.
+void svc_service_panel(const ServiceInfo* selected, std::uint8_t& startup_choice, UiAction& action,
+                       const ThemePalette& palette, const FontSet& fonts);
+void svc_panel(const ServiceInfo* selected, std::uint8_t& startup_choice, UiAction& action,
+               const ThemePalette& palette, const FontSet& fonts);
+void svc_detail_header(const ServiceInfo& service, const ThemePalette& palette, const FontSet& fonts);
+void svc_account_label(const ServiceInfo& service, const ThemePalette& palette, const FontSet& fonts);
+void svc_control_panel(const ServiceInfo& service, std::uint8_t& startup_choice, UiAction& action,
+                       const FontSet& fonts);
+void svc_startup_options(std::uint8_t& startup_choice);
+
+}  // namespace ui

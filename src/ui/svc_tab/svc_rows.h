@@ -1,0 +1,104 @@
+#pragma once
+// What the Services view shows, as plain functions of the service list and the view's state:
+// the filter, the ordering, the columns, the cell and panel texts and colours, and the actions
+// its menu entries and buttons hand back. Drawing is in services_tab.h.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sys_backend/records.h"
+#include "ui/themes/palette.h"
+#include "ui/ui_action.h"
+
+namespace ui {
+
+// ---- Toolbar ----
+
+// "読込中..." while the loader runs (an earlier list may still be shown), else "登録数: 12 件"
+// with the whole list's length.
+std::string svc_count_label(std::size_t count, bool loading);
+
+struct StatusFilterEntry {
+    std::string_view label;
+    ServiceStatusFilter filter = ServiceStatusFilter::All;
+};
+// The three filter labels of the toolbar, left to right.
+std::span<const StatusFilterEntry> status_filter_entries();
+
+// ---- Filter and order ----
+
+// Status: All passes everything; RunningOnly and StoppedOnly only that exact state, so pending,
+// paused and unknown services show under All alone. Search: an empty needle, or one found in
+// the lower-cased name, display name or description (not the account or the binary path).
+bool service_filter(const ServiceInfo& service, std::string_view search_needle, ServiceStatusFilter filter);
+
+// Whether a goes before b: names lower-cased by bytes, states and start types in their
+// enumeration order, PIDs unsigned. `descending` swaps the operands, so ties stay ties and a
+// stable sort keeps the loader's order in both directions.
+bool compare_service_rows(const ServiceInfo& a, const ServiceInfo& b, ServiceSortCol column, bool descending);
+
+// The display list of one frame: the services that pass the filter with the needle made from
+// `search`, in list order, then stably ordered.
+std::vector<const ServiceInfo*> service_display_list(const std::vector<ServiceInfo>& services, std::string_view search,
+                                                     ServiceStatusFilter filter, ServiceSortCol column,
+                                                     bool descending);
+
+struct SvcSort {
+    ServiceSortCol column = ServiceSortCol::Name;
+    bool descending = false;
+    friend bool operator==(const SvcSort&, const SvcSort&) = default;
+};
+// After a click on the header of `clicked`: the current column flips its direction, another
+// becomes current, always ascending.
+SvcSort svc_header_click(SvcSort current, ServiceSortCol clicked);
+
+// ---- Columns and cells ----
+
+enum class SvcCell : std::uint8_t { Name, DisplayName, Status, Startup, Pid, Account };
+
+struct SvcColumn {
+    std::string_view title;
+    float width = 0;  // points
+    SvcCell cell = SvcCell::Name;
+    bool sortable = true;
+    ServiceSortCol sort = ServiceSortCol::Name;  // when sortable
+};
+
+// The columns left to right.
+std::span<const SvcColumn> svc_columns();
+
+std::string_view service_state_text(ServiceState state);
+// p24 running, p25 pending either way, p7 otherwise.
+Rgba service_state_colour(ServiceState state, const ThemePalette& palette);
+
+// The text of any cell of a service.
+std::string svc_cell_text(const ServiceInfo& service, SvcCell cell);
+
+// ---- Panel ----
+
+std::string svc_detail_title(const ServiceInfo& service);  // "表示名 (name)"
+std::string svc_account_text(const ServiceInfo& service);  // "実行アカウント: ..."
+// The description, or the binary path when there is none, shortened to 105 characters.
+std::string svc_panel_note(const ServiceInfo& service);
+
+struct StartupOption {
+    std::string_view label;
+    std::uint8_t value = 0;  // ServiceStartType position
+};
+// The combo box's list: 自動, 自動 (遅延開始), 手動, 無効 (Unknown is shown, never offered).
+std::span<const StartupOption> svc_startup_option_list();
+
+// The combo box's text for a start-type position; "不明" for 4, "" beyond.
+std::string startup_choice_text(std::uint8_t choice);
+
+// ---- Actions ----
+
+UiAction reload_services_action();
+UiAction service_control_action(ServiceOp op, const ServiceInfo& service);
+UiAction service_startup_action(std::uint8_t choice, const ServiceInfo& service);
+UiAction service_go_to_process_action(const ServiceInfo& service);
+
+}  // namespace ui

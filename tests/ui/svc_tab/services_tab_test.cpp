@@ -1,0 +1,244 @@
+// The Services view drawn headless: its toolbar, header, rows, context menu and panel pressed,
+// and the state and action they leave.
+#include "ui/svc_tab/services_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/themes/palette.h"
+#include "ui/widgets/headless_imgui.h"
+
+#include <imgui_internal.h>
+
+namespace {
+
+using ui::UiAction;
+using ui::UiActionTag;
+
+ServiceInfo svc(std::string name, ServiceState status, std::uint32_t pid, ServiceStartType startup) {
+    ServiceInfo s;
+    s.display_name = name + " display";
+    s.name = std::move(name);
+    s.status = status;
+    s.pid = pid;
+    s.startup = startup;
+    s.account = "LocalSystem";
+    return s;
+}
+
+class ServicesTab : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services = {svc("Audiosrv", ServiceState::Running, 1200, ServiceStartType::AutoDelayed),
+                    svc("Dhcp", ServiceState::Stopped, 0, ServiceStartType::Auto),
+                    svc("Spool##x %s", ServiceState::StartPending, 880, ServiceStartType::Manual)};
+        services[0].description = "Manages Audio";
+        imgui.frame([] {});
+    }
+
+    void frame() {
+        imgui.frame([&] {
+            const UiAction action = ui::draw_services_tab(services, selected, search, filter, sort_col, sort_desc,
+                                                          startup_choice, loading, palette, fonts);
+            if (!action.is_none()) got = action;
+        });
+    }
+    UiAction take() {
+        UiAction out = got;
+        got = UiAction{};
+        return out;
+    }
+
+    static ImGuiID id_in(ImGuiID seed, std::initializer_list<std::string_view> path) {
+        ImGuiID id = seed;
+        for (std::string_view part : path) id = ImHashStr(part.data(), part.size(), id);
+        return id;
+    }
+    static ImGuiWindow* window_containing(std::string_view part) {
+        for (ImGuiWindow* w : GImGui->Windows) {
+            if (w->Active && std::string_view(w->Name).find(part) != std::string_view::npos) return w;
+        }
+        return nullptr;
+    }
+    static ImGuiID view_id(std::string_view part) { return id_in(ImGui::FindWindowByName("test_window")->ID, {part}); }
+    static ImGuiID header_id(std::string_view title) {
+        return id_in(window_containing("/box_")->ID, {title, "##sort"});
+    }
+    static ImGuiWindow* open_popup() {
+        return GImGui->OpenPopupStack.empty() ? nullptr : GImGui->OpenPopupStack.back().Window;
+    }
+
+    void press(ImGuiID id) {
+        ImGui::ActivateItemByID(id);
+        frame();
+        frame();
+    }
+    ImVec2 row_point(std::size_t i, float x = 30) {
+        ImGuiWindow* w = window_containing("/rows_");
+        const float pitch = 21 + ImGui::GetStyle().ItemSpacing.y;
+        return ImVec2(w->Pos.x + x, w->Pos.y + static_cast<float>(i) * pitch + 10);
+    }
+    void mouse(ImGuiMouseButton button, ImVec2 at) {
+        imgui.mouse_to(at.x, at.y);
+        frame();
+        ImGui::GetIO().AddMouseButtonEvent(button, true);
+        frame();
+        ImGui::GetIO().AddMouseButtonEvent(button, false);
+        frame();
+        frame();
+    }
+
+    test_ui::HeadlessImGui imgui;
+    ui::FontSet fonts;
+    ui::ThemePalette palette = ui::theme_palette(3);
+    std::vector<ServiceInfo> services;
+    std::optional<std::string> selected;
+    std::string search;
+    ui::ServiceStatusFilter filter = ui::ServiceStatusFilter::All;
+    ui::ServiceSortCol sort_col = ui::ServiceSortCol::Name;
+    bool sort_desc = false;
+    std::uint8_t startup_choice = 2;
+    bool loading = false;
+    UiAction got;
+};
+
+TEST_F(ServicesTab, ToolbarSetsTheFilterClearsTheSearchAndAsksForAReload) {
+    search = "audio";
+    frame();
+    press(view_id("###svc_filter_1"));
+    EXPECT_EQ(filter, ui::ServiceStatusFilter::RunningOnly);
+    press(view_id("###svc_filter_1"));  // already selected: stays
+    EXPECT_EQ(filter, ui::ServiceStatusFilter::RunningOnly);
+    press(view_id("###svc_filter_2"));
+    EXPECT_EQ(filter, ui::ServiceStatusFilter::StoppedOnly);
+    press(view_id("クリア"));
+    EXPECT_EQ(search, "");
+    EXPECT_TRUE(take().is_none());
+    press(view_id("↻ サービス再読込"));
+    EXPECT_EQ(take(), (UiAction{UiActionTag::ReloadServices, 0, 0, 0, ""}));
+}
+
+TEST_F(ServicesTab, HeaderClicksChooseTheSortForTheNextFrame) {
+    frame();
+    const struct {
+        std::string_view title;
+        ui::ServiceSortCol col;
+        bool desc;
+    } clicks[] = {
+        {"PID", ui::ServiceSortCol::Pid, false},
+        {"PID", ui::ServiceSortCol::Pid, true},
+        {"状態", ui::ServiceSortCol::Status, false},
+        {"アカウント", ui::ServiceSortCol::Status, false},  // a plain cell: no button, no change
+    };
+    for (const auto& c : clicks) {
+        press(header_id(c.title));
+        EXPECT_EQ(sort_col, c.col) << c.title;
+        EXPECT_EQ(sort_desc, c.desc) << c.title;
+    }
+}
+
+TEST_F(ServicesTab, RowClickSelectsAndCopiesTheStartTypeThenApplyUsesTheChoice) {
+    frame();
+    mouse(ImGuiMouseButton_Left, row_point(0));
+    EXPECT_EQ(selected, std::optional<std::string>("Audiosrv"));
+    EXPECT_EQ(startup_choice, 1);  // AutoDelayed
+    EXPECT_TRUE(take().is_none());
+
+    // A click on the display-name cell selects nothing.
+    mouse(ImGuiMouseButton_Left, row_point(1, 180 + 8 + 20));
+    EXPECT_EQ(selected, std::optional<std::string>("Audiosrv"));
+
+    // 手動 from the combo box, then apply.
+    press(view_id("##svc_startup_combo"));
+    ImGuiWindow* combo = open_popup();
+    ASSERT_NE(combo, nullptr);
+    press(id_in(combo->ID, {"手動"}));
+    EXPECT_EQ(startup_choice, 2);
+    press(view_id("設定を適用"));
+    EXPECT_EQ(take(), (UiAction{UiActionTag::SetServiceStartup, 2, 0, 0, "Audiosrv"}));
+}
+
+TEST_F(ServicesTab, ContextMenuOffersGoToProcessOnlyForARunningProcess) {
+    frame();
+    const struct {
+        std::size_t row;
+        std::string_view entry;
+        UiAction action;
+    } cases[] = {
+        {0, "▶ 開始 (Start)", {UiActionTag::ServiceControl, 0, 0, 0, "Audiosrv"}},  // offered while running
+        {2, "■ 停止 (Stop)", {UiActionTag::ServiceControl, 1, 0, 0, "Spool##x %s"}},
+        {2, "↻ 再起動 (Restart)", {UiActionTag::ServiceControl, 2, 0, 0, "Spool##x %s"}},
+        {2, "プロセスへ移動(G)", {UiActionTag::GoToProcess, 0, 880, 0, ""}},
+        {1, "プロセスへ移動(G)", {}},  // PID 0: no such entry (last: its menu stays open)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " on row " + std::to_string(c.row));
+        mouse(ImGuiMouseButton_Right, row_point(c.row));
+        ImGuiWindow* menu = open_popup();
+        ASSERT_NE(menu, nullptr);
+        press(id_in(menu->ID, {c.entry}));
+        EXPECT_EQ(take(), c.action);
+        if (!c.action.is_none()) {
+            EXPECT_EQ(open_popup(), nullptr);
+        }
+    }
+    EXPECT_FALSE(selected);  // the menu does not select
+}
+
+TEST_F(ServicesTab, PanelButtonsActOnTheSelectionEvenWhenTheFilterHidesIt) {
+    selected = "Spool##x %s";
+    filter = ui::ServiceStatusFilter::StoppedOnly;
+    frame();
+    const struct {
+        std::string_view label;
+        UiAction action;
+    } cases[] = {
+        {"▶ 開始", {UiActionTag::ServiceControl, 0, 0, 0, "Spool##x %s"}},
+        {"■ 停止", {UiActionTag::ServiceControl, 1, 0, 0, "Spool##x %s"}},
+        {"↻ 再起動", {UiActionTag::ServiceControl, 2, 0, 0, "Spool##x %s"}},
+        {"設定を適用", {UiActionTag::SetServiceStartup, 2, 0, 0, "Spool##x %s"}},
+        {"プロセスへ移動", {UiActionTag::GoToProcess, 0, 880, 0, ""}},
+    };
+    for (const auto& c : cases) {
+        press(view_id(c.label));
+        EXPECT_EQ(take(), c.action) << c.label;
+    }
+
+    // A stopped service has no process button; a name missing from the list shows the hint only.
+    selected = "Dhcp";
+    frame();
+    press(view_id("プロセスへ移動"));
+    EXPECT_TRUE(take().is_none());
+    selected = "gone";
+    frame();
+    press(view_id("▶ 開始"));
+    EXPECT_TRUE(take().is_none());
+}
+
+TEST_F(ServicesTab, EmptyListAndOddInputDrawWithoutActing) {
+    services.clear();
+    loading = true;
+    selected = "Audiosrv";
+    frame();
+    loading = false;
+    ServiceInfo odd = svc("\xff\xfe bad", ServiceState::Unknown, 0, ServiceStartType::Unknown);
+    odd.display_name = std::string(300, 'w');
+    odd.description = "\xe3\x81";
+    services = {odd, svc("", ServiceState::Paused, 4, ServiceStartType::Disabled)};
+    selected = odd.name;
+    startup_choice = 200;
+    search = "\xc3";
+    frame();
+    search.clear();
+    sort_col = ui::ServiceSortCol::Startup;
+    sort_desc = true;
+    frame();
+    EXPECT_TRUE(take().is_none());
+}
+
+}  // namespace
