@@ -32,11 +32,7 @@ bool leftward_button(std::string_view label, float& right, float y) {
 }  // namespace
 
 void apps_toolbar(std::string& app_search, const FontSet& fonts) {
-    ImGui::TextUnformatted("検索:");
-    ImGui::SameLine();
     search_field("apps_search", app_search, kSearchWidthPt, fonts);
-    ImGui::SameLine();
-    if (ImGui::Button("クリア")) app_search.clear();
 }
 
 void apps_header(const ThemePalette& palette, const FontSet& fonts) {

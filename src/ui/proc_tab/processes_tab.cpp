@@ -43,11 +43,7 @@ std::array<std::string_view, 4> button_labels() {
 
 void proc_toolbar(std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
                   const FontSet& fonts) {
-    ImGui::TextUnformatted("検索:");
-    ImGui::SameLine();
     search_field("proc_search", process_search, kSearchWidthPt, fonts);
-    ImGui::SameLine();
-    if (ImGui::Button("クリア")) process_search.clear();
     ImGui::SameLine();
     toolbar_separator(fonts);
     ImGui::SameLine();

@@ -96,11 +96,7 @@ float startup_combo_width() {
 
 void svc_toolbar(std::string& service_search, ServiceStatusFilter& service_status_filter, UiAction& action,
                  const FontSet& fonts) {
-    ImGui::TextUnformatted("検索:");
-    ImGui::SameLine();
     search_field("svc_search", service_search, kSearchWidthPt, fonts);
-    ImGui::SameLine();
-    if (ImGui::Button("クリア")) service_search.clear();
     ImGui::SameLine();
     toolbar_separator(fonts);
     for (const StatusFilterEntry& entry : status_filter_entries()) {

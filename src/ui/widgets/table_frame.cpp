@@ -201,10 +201,14 @@ void plain_header_cell(std::string_view title, float width, const ThemePalette& 
 }
 
 void search_field(const char* id, std::string& text, float width, const FontSet& fonts) {
+    ImGui::TextUnformatted("検索:");
+    ImGui::SameLine();
     ImGui::PushID(id);
     ImGui::SetNextItemWidth(px(width, fonts));
     input_string("##text", text);
     ImGui::PopID();
+    ImGui::SameLine();
+    if (ImGui::Button("クリア")) text.clear();
 }
 
 void toolbar_separator(const FontSet& fonts) { spaced_vertical_separator(kSeparatorPt, fonts); }

@@ -43,7 +43,7 @@
 //   const std::string count = "件数: " + std::to_string(items.size());
 //   TableFrameParams params{"my_rows", count, 42, 160, 21, 19};
 //   table_frame(params, palette, fonts,
-//       [&] { ImGui::TextUnformatted("検索:"); ImGui::SameLine(); search_field("my_search", search, 200, fonts); },
+//       [&] { search_field("my_search", search, 200, fonts); },
 //       [&] { shown = filter_and_order(items, search_needle(search)); return shown.size(); },
 //       [&] { sort_header_cell("名前", mark, 200, palette, fonts); ImGui::SameLine(); ... },
 //       [&](std::size_t i) {
@@ -228,7 +228,8 @@ void plain_header_cell(std::string_view title, float width, const ThemePalette& 
 
 // ---- Toolbar and bottom-row pieces ----
 
-// A single-line text field editing `text` (grown as needed), identity `id`, `width` wide.
+// The search items of a toolbar: the label "検索:", a single-line field editing `text` (grown as
+// needed; identity `id`, `width` wide) and the button "クリア", which empties it.
 void search_field(const char* id, std::string& text, float width, const FontSet& fonts);
 
 // A vertical line between toolbar items, with 6 pt of spacing in all.

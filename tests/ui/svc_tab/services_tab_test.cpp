@@ -17,6 +17,9 @@
 
 namespace {
 
+using test_ui::id_in;
+using test_ui::window_containing;
+
 using ui::UiAction;
 using ui::UiActionTag;
 
@@ -54,17 +57,6 @@ protected:
         return out;
     }
 
-    static ImGuiID id_in(ImGuiID seed, std::initializer_list<std::string_view> path) {
-        ImGuiID id = seed;
-        for (std::string_view part : path) id = ImHashStr(part.data(), part.size(), id);
-        return id;
-    }
-    static ImGuiWindow* window_containing(std::string_view part) {
-        for (ImGuiWindow* w : GImGui->Windows) {
-            if (w->Active && std::string_view(w->Name).find(part) != std::string_view::npos) return w;
-        }
-        return nullptr;
-    }
     static ImGuiID view_id(std::string_view part) { return id_in(ImGui::FindWindowByName("test_window")->ID, {part}); }
     static ImGuiID header_id(std::string_view title) {
         return id_in(window_containing("/box_")->ID, {title, "##sort"});

@@ -2,9 +2,12 @@
 // A toolkit context without a window or renderer, for tests that draw a few frames and look
 // at what reached the draw lists.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace test_ui {
@@ -100,6 +103,22 @@ inline long first_drawn(const ImDrawList& list, ImU32 colour) {
         if (list.VtxBuffer[list.IdxBuffer[i]].col == colour) return i;
     }
     return -1;
+}
+
+// The identity of an item reached from `seed` through the pushed identities and label in `path`,
+// for tests that activate an item by its identity.
+inline ImGuiID id_in(ImGuiID seed, std::initializer_list<std::string_view> path) {
+    ImGuiID id = seed;
+    for (std::string_view part : path) id = ImHashStr(part.data(), part.size(), id);
+    return id;
+}
+
+// The first active window whose name holds `part` (child windows are named after their parents).
+inline ImGuiWindow* window_containing(std::string_view part) {
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (w->Active && std::string_view(w->Name).find(part) != std::string_view::npos) return w;
+    }
+    return nullptr;
 }
 
 }  // namespace test_ui
