@@ -132,7 +132,7 @@ TEST_F(NetworkView, FillsTheWidthAndTheRestOfTheHeight) {
 TEST_F(NetworkView, DrawsEmptyAndOddInput) {
     frame();
     networks = {adapter("\xff\xfe\xe3", 1, 0), adapter("", 0, 0)};
-    networks[0].mac_address = "\xc0";
+    networks[0].mac_address.assign(1, '\xc0');  // a lone lead byte
     history.net_rx_hist.push(NAN);
     history.net_tx_hist.push(INFINITY);
     frame();
