@@ -10,7 +10,6 @@
 
 namespace ui {
 
-
 void cell_text(std::string_view text, float width_pt, const CellStyle& style, const FontSet& fonts,
                float height_pt) {
     const float s = px_per_pt(fonts);
@@ -55,6 +54,7 @@ void inset_table_begin(const char* id, float min_height_pt, const ThemePalette& 
 
 bool inset_table_rows_begin(const char* rows_id, const FontSet& fonts) {
     spaced_separator(kTableSeparatorPt, fonts);
+    ImGui::SetNextWindowScroll(ImVec2(0.0f, -1.0f));  // vertical only: the header does not scroll sideways
     return ImGui::BeginChild(rows_id, ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
 }
 

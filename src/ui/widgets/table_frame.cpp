@@ -104,6 +104,10 @@ TableRowsLayout table_rows_begin(const TableFrameParams& params, const FontSet& 
     spaced_separator(kSeparatorPt, fonts);  // under the header
 
     TableRowsLayout layout;
+    // Vertical scrolling only: a sideways wheel or Shift+wheel would move the rows away from
+    // the header, which does not scroll. Set before the child begins, so it wins over the
+    // wheel of the same frame.
+    ImGui::SetNextWindowScroll(ImVec2(0.0f, -1.0f));
     layout.visible = ImGui::BeginChild("rows", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
     const float row_h = px(params.row_height, fonts);
     layout.pitch = std::max(1.0f, row_h + ImGui::GetStyle().ItemSpacing.y);

@@ -125,12 +125,7 @@ protected:
         });
     }
 
-    static ImGuiWindow* window_containing(std::string_view part) {
-        for (ImGuiWindow* w : GImGui->Windows) {
-            if (w->Active && std::string_view(w->Name).find(part) != std::string_view::npos) return w;
-        }
-        return nullptr;
-    }
+    static ImGuiWindow* window_containing(std::string_view part) { return test_ui::window_containing(part); }
     static ImGuiWindow* rows() { return window_containing("/rows_"); }
     static ImGuiWindow* box() { return window_containing("/box_"); }
 
@@ -186,6 +181,19 @@ TEST_F(TableFrameDraw, PiecesRunInOrderAndOnlyVisibleRowsAreLaidOut) {
     ASSERT_FALSE(rows_drawn.empty());
     EXPECT_EQ(rows_drawn.back(), 199u);
     EXPECT_GT(rows_drawn.front(), 150u);
+}
+
+TEST_F(TableFrameDraw, RowsNeverScrollSidewaysAwayFromTheHeader) {
+    ImGui::GetIO().DisplaySize = ImVec2(150, 768);  // narrower than the two cells
+    frame();
+    frame();
+    imgui.mouse_to(row_point(2).x, row_point(2).y);
+    for (int i = 0; i < 3; ++i) {
+        ImGui::GetIO().AddMouseWheelEvent(-1.0f, 0.0f);  // a sideways swipe
+        frame();
+    }
+    ASSERT_NE(rows(), nullptr);
+    EXPECT_EQ(rows()->Scroll.x, 0.0f);
 }
 
 TEST_F(TableFrameDraw, BoxHeightIsWhatRemainsLessTheReserveAndThePartBelowFollowsIt) {
