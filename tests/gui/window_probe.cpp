@@ -7,6 +7,7 @@
 //                                              waits for a file dialog of the window's process,
 //                                              types <path> as the file name and presses OK
 //   window_probe close  "<title>"             posts WM_CLOSE
+//   window_probe sleep  <seconds>             does nothing that long: a process for a test to end
 #include <windows.h>
 
 #include <cstdio>
@@ -79,10 +80,14 @@ static int answer(HWND window, const wchar_t* path, ULONGLONG until) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window_probe wait|origin|answer|close <title> ...\n");
+        std::fprintf(stderr, "usage: window_probe wait|origin|answer|close <title> ... | sleep <seconds>\n");
         return 2;
     }
     const wchar_t* command = argv[1];
+    if (std::wcscmp(command, L"sleep") == 0) {
+        Sleep(static_cast<DWORD>(_wtof(argv[2]) * 1000));
+        return 0;
+    }
     const wchar_t* title = argv[2];
     if (std::wcscmp(command, L"wait") == 0) {
         const ULONGLONG until = deadline(argc, argv, 3);
