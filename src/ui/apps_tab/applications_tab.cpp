@@ -52,21 +52,13 @@ void app_context_menu(const AppWindowRow& row, UiAction& action) {
 
 CellResponse app_row_cells(const AppWindowRow& row, bool selected, UiAction& action, const ThemePalette& palette,
                            const FontSet& fonts) {
-    CellResponse response;
-    const std::span<const AppColumn> columns = app_columns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        const AppColumn& column = columns[i];
-        const std::string text = app_cell_text(row, column.cell);
-        if (column.cell == AppCell::Task) {
-            response = selectable_cell(text, selected, column.width, kCellHeightPt, palette, fonts,
-                                       [&] { app_context_menu(row, action); });
-            continue;
-        }
-        const Rgba colour = column.cell == AppCell::Status ? app_status_colour(row.responding, palette) : palette.p6;
-        text_cell(text, column.width, kCellHeightPt, colour, fonts);
-    }
-    return response;
+    return row_cells(
+        app_columns(), selected, kCellHeightPt, palette, fonts,
+        [&](const AppColumn& column) { return app_cell_text(row, column.cell); },
+        [&](const AppColumn& column) {
+            return CellLook{column.cell == AppCell::Status ? app_status_colour(row.responding, palette) : palette.p6};
+        },
+        [&] { app_context_menu(row, action); });
 }
 
 void app_rows(const AppWindowRow& row, std::optional<WindowHandle>& selected_window, UiAction& action,

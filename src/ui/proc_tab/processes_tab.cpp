@@ -102,23 +102,16 @@ void proc_context_menu(const ProcessRow& row, UiAction& action) {
 
 CellResponse proc_row_cells(const ProcEntry& entry, std::span<const ProcColumn> columns, bool selected,
                             UiAction& action, const ThemePalette& palette, const FontSet& fonts) {
-    CellResponse response;
-    if (entry.row == nullptr) return response;
+    if (entry.row == nullptr) return CellResponse{};
     const ProcessRow& row = *entry.row;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        const ProcColumn& column = columns[i];
-        const std::string text = proc_cell_text(entry, column.cell);
-        if (column.cell == ProcCell::Name) {
-            response = selectable_cell(text, selected, column.width, kCellHeightPt, palette, fonts,
-                                       [&] { proc_context_menu(row, action); });
-            continue;
-        }
-        const Rgba colour = column.cell == ProcCell::Cpu ? cpu_cell_colour(row.cpu_pct, palette) : palette.p6;
-        text_cell(text, column.width, kCellHeightPt, colour, fonts,
-                  proc_cell_monospace(column.cell) ? FontFamily::Monospace : FontFamily::Proportional);
-    }
-    return response;
+    return row_cells(
+        columns, selected, kCellHeightPt, palette, fonts,
+        [&](const ProcColumn& column) { return proc_cell_text(entry, column.cell); },
+        [&](const ProcColumn& column) {
+            return CellLook{column.cell == ProcCell::Cpu ? cpu_cell_colour(row.cpu_pct, palette) : palette.p6,
+                            proc_cell_monospace(column.cell) ? FontFamily::Monospace : FontFamily::Proportional};
+        },
+        [&] { proc_context_menu(row, action); });
 }
 
 void proc_rows(const ProcEntry& entry, std::span<const ProcColumn> columns, std::optional<std::uint32_t>& selected_pid,

@@ -147,21 +147,13 @@ void svc_context_menu(const ServiceInfo& service, UiAction& action) {
 
 CellResponse svc_row_cells(const ServiceInfo& service, bool selected, UiAction& action, const ThemePalette& palette,
                            const FontSet& fonts) {
-    CellResponse response;
-    const std::span<const SvcColumn> columns = svc_columns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        const SvcColumn& column = columns[i];
-        const std::string text = svc_cell_text(service, column.cell);
-        if (column.cell == SvcCell::Name) {
-            response = selectable_cell(text, selected, column.width, kCellHeightPt, palette, fonts,
-                                       [&] { svc_context_menu(service, action); });
-            continue;
-        }
-        const Rgba colour = column.cell == SvcCell::Status ? service_state_colour(service.status, palette) : palette.p6;
-        text_cell(text, column.width, kCellHeightPt, colour, fonts);
-    }
-    return response;
+    return row_cells(
+        svc_columns(), selected, kCellHeightPt, palette, fonts,
+        [&](const SvcColumn& column) { return svc_cell_text(service, column.cell); },
+        [&](const SvcColumn& column) {
+            return CellLook{column.cell == SvcCell::Status ? service_state_colour(service.status, palette) : palette.p6};
+        },
+        [&] { svc_context_menu(service, action); });
 }
 
 void svc_rows(const ServiceInfo& service, std::optional<std::string>& selected_service, std::uint8_t& startup_choice,

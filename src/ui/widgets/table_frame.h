@@ -211,6 +211,32 @@ CellResponse selectable_cell(std::string_view text, bool selected, float width, 
 void text_cell(std::string_view text, float width, float height, Rgba colour, const FontSet& fonts,
                FontFamily family = FontFamily::Proportional);
 
+// How a plain cell's text is drawn.
+struct CellLook {
+    Rgba colour;
+    FontFamily family = FontFamily::Proportional;
+};
+
+// The cells of one row, left to right, one per column (each column has a `width`): the first
+// is the selectable cell with the context menu `menu`, the others plain cells. text_of(column)
+// gives a cell's text, look_of(column) a plain cell's look.
+template <class Column, class TextOf, class LookOf, class Menu>
+CellResponse row_cells(std::span<const Column> columns, bool selected, float cell_height, const ThemePalette& palette,
+                       const FontSet& fonts, TextOf&& text_of, LookOf&& look_of, Menu&& menu) {
+    CellResponse response;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string text = text_of(columns[i]);
+        if (i == 0) {
+            response = selectable_cell(text, selected, columns[i].width, cell_height, palette, fonts, menu);
+            continue;
+        }
+        ImGui::SameLine();
+        const CellLook look = look_of(columns[i]);
+        text_cell(text, columns[i].width, cell_height, look.colour, fonts, look.family);
+    }
+    return response;
+}
+
 // ---- Header cells ----
 
 enum class SortMark : std::uint8_t { None, Ascending, Descending };
