@@ -101,13 +101,12 @@ UiAction draw_applications_tab(const std::vector<AppWindowRow>& windows, std::op
     UiAction action;
     std::vector<const AppWindowRow*> shown;
     const std::string count = app_count_label(windows.size());
-    TableFrameParams params;
-    params.scroll_id = "apps_table";
-    params.count_label = count;
-    params.box_reserve = kBoxReservePt;
-    params.box_min = kBoxMinPt;
-    params.row_height = kRowHeightPt;
-    params.cell_height = kCellHeightPt;
+    const TableFrameParams params{.scroll_id = "apps_table",
+                                  .count_label = count,
+                                  .box_reserve = kBoxReservePt,
+                                  .box_min = kBoxMinPt,
+                                  .row_height = kRowHeightPt,
+                                  .cell_height = kCellHeightPt};
     table_frame(
         params, palette, fonts, [&] { apps_toolbar(app_search, fonts); },
         [&] {

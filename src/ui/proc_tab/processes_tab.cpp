@@ -158,13 +158,12 @@ UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::optio
     std::vector<ProcEntry> entries;
     const std::span<const ProcColumn> columns = proc_columns(npu_hidden);
     const std::string count = proc_count_label(processes.size());
-    TableFrameParams params;
-    params.scroll_id = "proc_table";
-    params.count_label = count;
-    params.box_reserve = kBoxReservePt;
-    params.box_min = kBoxMinPt;
-    params.row_height = kRowHeightPt;
-    params.cell_height = kCellHeightPt;
+    const TableFrameParams params{.scroll_id = "proc_table",
+                                  .count_label = count,
+                                  .box_reserve = kBoxReservePt,
+                                  .box_min = kBoxMinPt,
+                                  .row_height = kRowHeightPt,
+                                  .cell_height = kCellHeightPt};
     table_frame(
         params, palette, fonts, [&] { proc_toolbar(process_search, proc_tree_mode, sys_scope, fonts); },
         [&] {

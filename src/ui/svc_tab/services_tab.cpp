@@ -248,13 +248,12 @@ UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::option
     UiAction action;
     std::vector<const ServiceInfo*> shown;
     const std::string count = svc_count_label(services.size(), services_loading);
-    TableFrameParams params;
-    params.scroll_id = "svc_table";
-    params.count_label = count;
-    params.box_reserve = kBoxReservePt;
-    params.box_min = kBoxMinPt;
-    params.row_height = kRowHeightPt;
-    params.cell_height = kCellHeightPt;
+    const TableFrameParams params{.scroll_id = "svc_table",
+                                  .count_label = count,
+                                  .box_reserve = kBoxReservePt,
+                                  .box_min = kBoxMinPt,
+                                  .row_height = kRowHeightPt,
+                                  .cell_height = kCellHeightPt};
     table_frame(
         params, palette, fonts, [&] { svc_toolbar(service_search, service_status_filter, action, fonts); },
         [&] {
