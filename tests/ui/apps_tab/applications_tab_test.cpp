@@ -12,6 +12,7 @@
 
 #include "ui/themes/palette.h"
 #include "ui/widgets/headless_imgui.h"
+#include "ui/widgets/table_view_fixture.h"
 #include "ui/widgets/paint.h"
 
 #include <imgui_internal.h>
@@ -24,8 +25,14 @@ using test_ui::window_containing;
 using ui::UiAction;
 using ui::UiActionTag;
 
-class ApplicationsTab : public ::testing::Test {
+class ApplicationsTab : public test_ui::TableViewFixture {
 protected:
+    ApplicationsTab() : TableViewFixture(22) {}
+
+    UiAction draw() override {
+        return ui::draw_applications_tab(windows, selected, search, palette, fonts);
+    }
+
     void SetUp() override {
         windows = {
             {"Editor", "notepad.exe", 0x100, 42, true},
@@ -35,53 +42,9 @@ protected:
         imgui.frame([] {});
     }
 
-    // One frame; the action it returned is kept when it is not none.
-    void frame() {
-        last = &imgui.frame([&] {
-            const UiAction action = ui::draw_applications_tab(windows, selected, search, palette, fonts);
-            if (!action.is_none()) got = action;
-        });
-    }
-    UiAction take() {
-        UiAction out = got;
-        got = UiAction{};
-        return out;
-    }
-
-    static ImGuiID view_id(std::initializer_list<std::string_view> path) {
-        return id_in(ImGui::FindWindowByName("test_window")->ID, path);
-    }
     static ImGuiID button_id(std::string_view label) {
         if (label == ui::kNewTaskButton) return view_id({"apps_bar", label});
         return view_id({"apps_bar", "app_actions", label});
-    }
-
-    // Presses an item by identity: it reacts in the next frame.
-    void press(ImGuiID id) {
-        ImGui::ActivateItemByID(id);
-        frame();
-        frame();
-    }
-
-    // The point in display row i at x within the row.
-    ImVec2 row_point(std::size_t i, float x = 30) {
-        ImGuiWindow* w = window_containing("/rows_");
-        const float pitch = 22 + ImGui::GetStyle().ItemSpacing.y;
-        return ImVec2(w->Pos.x + x, w->Pos.y + static_cast<float>(i) * pitch + 11);
-    }
-    void mouse(ImGuiMouseButton button, ImVec2 at, int clicks = 1) {
-        imgui.mouse_to(at.x, at.y);
-        frame();
-        for (int i = 0; i < clicks; ++i) {
-            ImGui::GetIO().AddMouseButtonEvent(button, true);
-            frame();
-            ImGui::GetIO().AddMouseButtonEvent(button, false);
-            frame();
-        }
-        frame();
-    }
-    ImGuiWindow* open_menu() {
-        return GImGui->OpenPopupStack.empty() ? nullptr : GImGui->OpenPopupStack.back().Window;
     }
 
     // The items the pointer finds along a horizontal line, left to right, each once.
@@ -96,14 +59,10 @@ protected:
         return seen;
     }
 
-    test_ui::HeadlessImGui imgui;
-    ui::FontSet fonts;
     ui::ThemePalette palette = ui::theme_palette(2);
     std::vector<AppWindowRow> windows;
     std::optional<WindowHandle> selected;
     std::string search;
-    UiAction got;
-    ImDrawList* last = nullptr;
 };
 
 TEST_F(ApplicationsTab, ClearEmptiesTheSearch) {

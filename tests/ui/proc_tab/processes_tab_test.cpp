@@ -12,6 +12,7 @@
 
 #include "ui/themes/palette.h"
 #include "ui/widgets/headless_imgui.h"
+#include "ui/widgets/table_view_fixture.h"
 
 #include <imgui_internal.h>
 
@@ -32,62 +33,20 @@ ProcessRow row(std::uint32_t pid, std::string name, std::uint32_t parent = 0) {
     return r;
 }
 
-class ProcessesTab : public ::testing::Test {
+class ProcessesTab : public test_ui::TableViewFixture {
 protected:
+    ProcessesTab() : TableViewFixture(21) {}
+
+    UiAction draw() override {
+        return ui::draw_processes_tab(processes, selected_pid, search, tree_mode, scope, sort_col, sort_dir,
+                                      npu_hidden, user, palette, fonts);
+    }
+
     void SetUp() override {
         processes = {row(10, "init.exe"), row(20, "shell##x %s.exe", 10), row(30, "tool.exe", 20)};
         imgui.frame([] {});
     }
 
-    // One frame; the action it returned is kept when it is not none.
-    void frame() {
-        imgui.frame([&] {
-            const UiAction action = ui::draw_processes_tab(processes, selected_pid, search, tree_mode, scope, sort_col,
-                                                           sort_dir, npu_hidden, user, palette, fonts);
-            if (!action.is_none()) got = action;
-        });
-    }
-    UiAction take() {
-        UiAction out = got;
-        got = UiAction{};
-        return out;
-    }
-
-    static ImGuiID view_id(std::initializer_list<std::string_view> path) {
-        return id_in(ImGui::FindWindowByName("test_window")->ID, path);
-    }
-    static ImGuiID header_id(std::string_view title) {
-        return id_in(window_containing("/box_")->ID, {title, "##sort"});
-    }
-
-    // Presses an item by identity: it reacts in the next frame.
-    void press(ImGuiID id) {
-        ImGui::ActivateItemByID(id);
-        frame();
-        frame();
-    }
-
-    // The point in display row i at x within the row.
-    ImVec2 row_point(std::size_t i, float x = 30) {
-        ImGuiWindow* w = window_containing("/rows_");
-        const float pitch = 21 + ImGui::GetStyle().ItemSpacing.y;
-        return ImVec2(w->Pos.x + x, w->Pos.y + static_cast<float>(i) * pitch + 10);
-    }
-    void mouse(ImGuiMouseButton button, ImVec2 at) {
-        imgui.mouse_to(at.x, at.y);
-        frame();
-        ImGui::GetIO().AddMouseButtonEvent(button, true);
-        frame();
-        ImGui::GetIO().AddMouseButtonEvent(button, false);
-        frame();
-        frame();
-    }
-    ImGuiWindow* open_menu() {
-        return GImGui->OpenPopupStack.empty() ? nullptr : GImGui->OpenPopupStack.back().Window;
-    }
-
-    test_ui::HeadlessImGui imgui;
-    ui::FontSet fonts;
     ui::ThemePalette palette = ui::theme_palette(2);
     std::vector<ProcessRow> processes;
     std::optional<std::uint32_t> selected_pid;
@@ -98,7 +57,6 @@ protected:
     SortDir sort_dir = SortDir::Asc;
     bool npu_hidden = false;
     std::string user = "bob";
-    UiAction got;
 };
 
 TEST_F(ProcessesTab, ToolbarEditsTheSettingsInPlace) {

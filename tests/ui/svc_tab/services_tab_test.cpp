@@ -12,6 +12,7 @@
 
 #include "ui/themes/palette.h"
 #include "ui/widgets/headless_imgui.h"
+#include "ui/widgets/table_view_fixture.h"
 
 #include <imgui_internal.h>
 
@@ -34,8 +35,15 @@ ServiceInfo svc(std::string name, ServiceState status, std::uint32_t pid, Servic
     return s;
 }
 
-class ServicesTab : public ::testing::Test {
+class ServicesTab : public test_ui::TableViewFixture {
 protected:
+    ServicesTab() : TableViewFixture(21) {}
+
+    UiAction draw() override {
+        return ui::draw_services_tab(services, selected, search, filter, sort_col, sort_desc, startup_choice, loading,
+                                     palette, fonts);
+    }
+
     void SetUp() override {
         services = {svc("Audiosrv", ServiceState::Running, 1200, ServiceStartType::AutoDelayed),
                     svc("Dhcp", ServiceState::Stopped, 0, ServiceStartType::Auto),
@@ -44,49 +52,6 @@ protected:
         imgui.frame([] {});
     }
 
-    void frame() {
-        imgui.frame([&] {
-            const UiAction action = ui::draw_services_tab(services, selected, search, filter, sort_col, sort_desc,
-                                                          startup_choice, loading, palette, fonts);
-            if (!action.is_none()) got = action;
-        });
-    }
-    UiAction take() {
-        UiAction out = got;
-        got = UiAction{};
-        return out;
-    }
-
-    static ImGuiID view_id(std::string_view part) { return id_in(ImGui::FindWindowByName("test_window")->ID, {part}); }
-    static ImGuiID header_id(std::string_view title) {
-        return id_in(window_containing("/box_")->ID, {title, "##sort"});
-    }
-    static ImGuiWindow* open_popup() {
-        return GImGui->OpenPopupStack.empty() ? nullptr : GImGui->OpenPopupStack.back().Window;
-    }
-
-    void press(ImGuiID id) {
-        ImGui::ActivateItemByID(id);
-        frame();
-        frame();
-    }
-    ImVec2 row_point(std::size_t i, float x = 30) {
-        ImGuiWindow* w = window_containing("/rows_");
-        const float pitch = 21 + ImGui::GetStyle().ItemSpacing.y;
-        return ImVec2(w->Pos.x + x, w->Pos.y + static_cast<float>(i) * pitch + 10);
-    }
-    void mouse(ImGuiMouseButton button, ImVec2 at) {
-        imgui.mouse_to(at.x, at.y);
-        frame();
-        ImGui::GetIO().AddMouseButtonEvent(button, true);
-        frame();
-        ImGui::GetIO().AddMouseButtonEvent(button, false);
-        frame();
-        frame();
-    }
-
-    test_ui::HeadlessImGui imgui;
-    ui::FontSet fonts;
     ui::ThemePalette palette = ui::theme_palette(3);
     std::vector<ServiceInfo> services;
     std::optional<std::string> selected;
@@ -96,22 +61,21 @@ protected:
     bool sort_desc = false;
     std::uint8_t startup_choice = 2;
     bool loading = false;
-    UiAction got;
 };
 
 TEST_F(ServicesTab, ToolbarSetsTheFilterClearsTheSearchAndAsksForAReload) {
     search = "audio";
     frame();
-    press(view_id("###svc_filter_1"));
+    press(view_id({"###svc_filter_1"}));
     EXPECT_EQ(filter, ui::ServiceStatusFilter::RunningOnly);
-    press(view_id("###svc_filter_1"));  // already selected: stays
+    press(view_id({"###svc_filter_1"}));  // already selected: stays
     EXPECT_EQ(filter, ui::ServiceStatusFilter::RunningOnly);
-    press(view_id("###svc_filter_2"));
+    press(view_id({"###svc_filter_2"}));
     EXPECT_EQ(filter, ui::ServiceStatusFilter::StoppedOnly);
-    press(view_id("クリア"));
+    press(view_id({"クリア"}));
     EXPECT_EQ(search, "");
     EXPECT_TRUE(take().is_none());
-    press(view_id("↻ サービス再読込"));
+    press(view_id({"↻ サービス再読込"}));
     EXPECT_EQ(take(), (UiAction{UiActionTag::ReloadServices, 0, 0, 0, ""}));
 }
 
@@ -146,12 +110,12 @@ TEST_F(ServicesTab, RowClickSelectsAndCopiesTheStartTypeThenApplyUsesTheChoice) 
     EXPECT_EQ(selected, std::optional<std::string>("Audiosrv"));
 
     // 手動 from the combo box, then apply.
-    press(view_id("##svc_startup_combo"));
-    ImGuiWindow* combo = open_popup();
+    press(view_id({"##svc_startup_combo"}));
+    ImGuiWindow* combo = open_menu();
     ASSERT_NE(combo, nullptr);
     press(id_in(combo->ID, {"手動"}));
     EXPECT_EQ(startup_choice, 2);
-    press(view_id("設定を適用"));
+    press(view_id({"設定を適用"}));
     EXPECT_EQ(take(), (UiAction{UiActionTag::SetServiceStartup, 2, 0, 0, "Audiosrv"}));
 }
 
@@ -171,12 +135,12 @@ TEST_F(ServicesTab, ContextMenuOffersGoToProcessOnlyForARunningProcess) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " on row " + std::to_string(c.row));
         mouse(ImGuiMouseButton_Right, row_point(c.row));
-        ImGuiWindow* menu = open_popup();
+        ImGuiWindow* menu = open_menu();
         ASSERT_NE(menu, nullptr);
         press(id_in(menu->ID, {c.entry}));
         EXPECT_EQ(take(), c.action);
         if (!c.action.is_none()) {
-            EXPECT_EQ(open_popup(), nullptr);
+            EXPECT_EQ(open_menu(), nullptr);
         }
     }
     EXPECT_FALSE(selected);  // the menu does not select
@@ -197,18 +161,18 @@ TEST_F(ServicesTab, PanelButtonsActOnTheSelectionEvenWhenTheFilterHidesIt) {
         {"プロセスへ移動", {UiActionTag::GoToProcess, 0, 880, 0, ""}},
     };
     for (const auto& c : cases) {
-        press(view_id(c.label));
+        press(view_id({c.label}));
         EXPECT_EQ(take(), c.action) << c.label;
     }
 
     // A stopped service has no process button; a name missing from the list shows the hint only.
     selected = "Dhcp";
     frame();
-    press(view_id("プロセスへ移動"));
+    press(view_id({"プロセスへ移動"}));
     EXPECT_TRUE(take().is_none());
     selected = "gone";
     frame();
-    press(view_id("▶ 開始"));
+    press(view_id({"▶ 開始"}));
     EXPECT_TRUE(take().is_none());
 }
 
