@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/win/handles.h"
+#include "support/own_handle_count.h"
 #include "sys_backend/sample.h"
-#include "sysinfo/nt_layouts.h"
 #include "sysinfo/system.h"
 #include "sysinfo/volumes.h"
 
@@ -108,31 +108,12 @@ struct Usage {
     DWORD handles = 0;
 };
 
-// Wine answers GetProcessHandleCount with 0; its process table keeps the count (in steps of 32).
-DWORD handle_count() {
-    DWORD count = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
-    std::vector<std::uint64_t> buffer(1 << 17);
-    const auto query = sysinfo::nt::entries().query_system_information;
-    if (!query || query(sysinfo::nt::kSystemProcessInformation, buffer.data(),
-                        static_cast<ULONG>(buffer.size() * sizeof(std::uint64_t)), nullptr) < 0) {
-        return 0;
-    }
-    const auto* base = reinterpret_cast<const std::uint8_t*>(buffer.data());
-    for (std::size_t offset = 0;;) {
-        const auto& e = *reinterpret_cast<const sysinfo::nt::ProcessEntry*>(base + offset);
-        if (reinterpret_cast<ULONG_PTR>(e.UniqueProcessId) == GetCurrentProcessId()) return e.HandleCount;
-        if (e.NextEntryOffset == 0) return 0;
-        offset += e.NextEntryOffset;
-    }
-}
-
 Usage usage() {
     Usage u;
     PROCESS_MEMORY_COUNTERS pmc{};
     pmc.cb = sizeof(pmc);
     if (GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc))) u.private_commit = pmc.PagefileUsage;
-    u.handles = handle_count();
+    u.handles = own_handle_count();
     return u;
 }
 

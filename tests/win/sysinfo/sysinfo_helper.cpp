@@ -8,7 +8,6 @@
 
 #include "platform/command_line.h"
 #include "platform/win/wide.h"
-#include "sysinfo/nt_layouts.h"
 #include "support/helper_role.h"
 
 namespace {
@@ -41,24 +40,6 @@ int play(const std::vector<std::string>& a) {
 }  // namespace
 
 std::string test_program_path() { return own_program_path(); }
-
-DWORD own_handle_count() {
-    DWORD count = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
-    std::vector<std::uint64_t> buffer(1 << 17);
-    const auto query = sysinfo::nt::entries().query_system_information;
-    if (!query || query(sysinfo::nt::kSystemProcessInformation, buffer.data(),
-                        static_cast<ULONG>(buffer.size() * sizeof(std::uint64_t)), nullptr) < 0) {
-        return 0;
-    }
-    const auto* base = reinterpret_cast<const std::uint8_t*>(buffer.data());
-    for (std::size_t offset = 0;;) {
-        const auto& e = *reinterpret_cast<const sysinfo::nt::ProcessEntry*>(base + offset);
-        if (reinterpret_cast<ULONG_PTR>(e.UniqueProcessId) == GetCurrentProcessId()) return e.HandleCount;
-        if (e.NextEntryOffset == 0) return 0;
-        offset += e.NextEntryOffset;
-    }
-}
 
 Child::~Child() {
     if (!process) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/handles.h"
+#include "support/own_handle_count.h"
 
 inline constexpr char kSysinfoHelperMarker[] = "--pellora-sysinfo-helper";
 
@@ -24,10 +25,6 @@ struct Child {
     Child(Child&&) = default;
     Child& operator=(Child&&) = default;
 };
-
-// This process's handle count. Wine answers GetProcessHandleCount with 0, so there the count
-// comes from the system's process table, which Wine keeps in steps of 32 handles.
-DWORD own_handle_count();
 
 // Starts this program in `role` (its arguments after the marker), with `priority_class` as its
 // creation flag (0: the default). An empty Child when it cannot be started.
