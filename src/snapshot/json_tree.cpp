@@ -38,13 +38,13 @@ void write_object(std::string& out, const JsonObject& object, int level) {
     members.reserve(object.size());
     for (const auto& member : object) members.push_back(&member);
     // std::string compares as unsigned bytes: "_" (0x5F) before the lower-case letters.
-    std::stable_sort(members.begin(), members.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::stable_sort(members.begin(), members.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
     out += "{\n";
     for (std::size_t i = 0; i < members.size(); ++i) {
         indent(out, level + 1);
-        append_json_string(out, members[i]->first);
+        append_json_string(out, members[i]->key);
         out += ": ";
-        write_node(out, members[i]->second, level + 1);
+        write_node(out, members[i]->value, level + 1);
         out += i + 1 < members.size() ? ",\n" : "\n";
     }
     indent(out, level);

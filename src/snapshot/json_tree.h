@@ -5,17 +5,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
 struct JsonNode;
+struct JsonMember;
+// Vectors of a type not yet complete are allowed; a pair of one is not, so members are a
+// record of their own, completed below.
 using JsonArray = std::vector<JsonNode>;
-using JsonObject = std::vector<std::pair<std::string, JsonNode>>;
+using JsonObject = std::vector<JsonMember>;
 
 struct JsonNode {
     // A double is a 32-bit float widened exactly (or any double); non-finite ones print null.
     std::variant<std::nullptr_t, std::uint64_t, double, std::string, JsonArray, JsonObject> value;
+};
+
+struct JsonMember {
+    std::string key;
+    JsonNode value;
 };
 
 // Two spaces per level, each member or element on its own line, "{}" and "[]" when empty,
