@@ -14,7 +14,8 @@ if(WIN32)
   target_compile_definitions(imgui PUBLIC IMGUI_ENABLE_WIN32_DEFAULT_IME_FUNCTIONS)
   target_link_libraries(imgui PUBLIC imm32)
   add_library(imgui_backends STATIC
-    ${IMGUI_DIR}/backends/imgui_impl_win32.cpp ${IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
+    ${IMGUI_DIR}/backends/imgui_impl_win32.cpp ${IMGUI_DIR}/backends/imgui_impl_opengl3.cpp
+    ${IMGUI_DIR}/backends/imgui_impl_opengl2.cpp)
   target_include_directories(imgui_backends SYSTEM PUBLIC ${IMGUI_DIR}/backends)
   target_link_libraries(imgui_backends PUBLIC imgui opengl32 dwmapi gdi32)
 endif()

@@ -1,22 +1,51 @@
 #pragma once
-// The window's last normal rectangle and maximised state, kept between runs in a small
-// text file of the host's own beside the toolkit's ini file.
+// The window's last normal rectangle, maximised state and the DPI they were taken at, kept
+// between runs in a small text file of the host's own beside the toolkit's ini file, and the
+// arithmetic that carries a rectangle from one scale to another.
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
+inline constexpr int kBaseDpi = 96;  // 100 %
+
 struct WindowPlacement {
-    int left = 0;
+    int left = 0;  // physical pixels, as the window had them at `dpi`
     int top = 0;
     int right = 0;
     int bottom = 0;
     bool maximized = false;
+    int dpi = kBaseDpi;
 };
 
 std::string format_window_placement(const WindowPlacement& placement);
-// None for text that is not a placement or describes an empty rectangle.
+// None for text that is not a placement, describes an empty rectangle or has no positive DPI.
 std::optional<WindowPlacement> parse_window_placement(std::string_view text);
+
+// How far the window's frame reaches beyond its client area on each side at one DPI.
+struct FrameInsets {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Physical pixels of a length in logical pixels at `dpi`, rounded to the nearest.
+int physical_pixels(float logical, int dpi);
+
+// The outer size of a window whose client area is `inner_width` x `inner_height` logical pixels
+// at `dpi`, with that DPI's frame.
+PixelSize outer_size(float inner_width, float inner_height, int dpi, const FrameInsets& frame);
+
+// `saved` carried to `dpi`: the same top-left corner and a client area of the same logical size,
+// framed by `frame` (the frame at `dpi`); `saved_frame` is the frame at the saved DPI.
+WindowPlacement rescale_placement(const WindowPlacement& saved, const FrameInsets& saved_frame, int dpi,
+                                  const FrameInsets& frame);
 
 }  // namespace platform

@@ -9,6 +9,8 @@ std::optional<std::string> app_window_title(std::u16string_view caption) {
     return title;
 }
 
+bool is_cloaked_attribute(std::optional<std::uint32_t> cloaked) { return cloaked.value_or(0) != 0; }
+
 ProcessNames process_names_by_pid(const std::vector<ProcessRow>& processes) {
     ProcessNames names;
     names.reserve(processes.size());

@@ -19,6 +19,11 @@ std::vector<AppWindowRow> enum_app_windows(const std::vector<ProcessRow>& proces
 // surrogates as U+FFFD; none when nothing is left or it is the desktop's "Program Manager".
 std::optional<std::string> app_window_title(std::u16string_view caption);
 
+// Whether the window manager's cloaked attribute hides a window (suspended store apps, windows
+// on other virtual desktops): any non-zero value. An attribute that could not be read (none)
+// counts as not cloaked.
+bool is_cloaked_attribute(std::optional<std::uint32_t> cloaked);
+
 // The rows' names by PID; of two rows with one PID the later wins. The views point into
 // `processes`, which must outlive the map.
 using ProcessNames = std::unordered_map<std::uint32_t, std::string_view>;

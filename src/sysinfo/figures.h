@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -103,5 +104,26 @@ inline std::string brand_from_cpuid(const std::array<std::uint32_t, 12>& regs) {
     }
     return text;
 }
+
+// Where the processor's name comes from, by the machine the system really runs on (the
+// IMAGE_FILE_MACHINE_* value that IsWow64Process2 reports; none where it cannot say). On an
+// ARM64 machine an x64 program sees the emulator's CPUID, so the registry is asked there.
+enum class BrandSource { Cpuid, Registry };
+inline constexpr std::uint16_t kMachineArm64 = 0xAA64;
+
+inline BrandSource brand_source(std::optional<std::uint16_t> native_machine) {
+    return native_machine == kMachineArm64 ? BrandSource::Registry : BrandSource::Cpuid;
+}
+
+// A process's owner SID for this refresh: the session list's answer where it has one, else
+// what the process's token gave (now or at an earlier refresh); none when neither knows.
+inline std::optional<std::string> merge_owner(const std::optional<std::string>& listed,
+                                              const std::optional<std::string>& from_token) {
+    return listed ? listed : from_token;
+}
+
+// Whether the process's token is still worth opening for its owner: only while no owner is
+// known and the session list gives none.
+inline bool wants_token_owner(bool listed, bool owner_known) { return !listed && !owner_known; }
 
 }  // namespace sysinfo::figures

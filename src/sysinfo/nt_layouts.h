@@ -13,6 +13,9 @@ inline constexpr ULONG kSystemProcessInformation = 5;
 inline constexpr ULONG kSystemProcessorPerformanceInformation = 8;
 inline constexpr NTSTATUS kStatusInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
 inline constexpr NTSTATUS kStatusBufferTooSmall = static_cast<NTSTATUS>(0xC0000023L);
+inline constexpr NTSTATUS kStatusBufferOverflow = static_cast<NTSTATUS>(0x80000005L);
+// NtQueryInformationProcess class that hands out the command line (Windows 8.1 and later).
+inline constexpr ULONG kProcessCommandLineInformation = 60;
 
 // One entry of SystemProcessInformation, without the thread entries that follow it.
 struct ProcessEntry {

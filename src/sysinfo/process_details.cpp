@@ -1,6 +1,7 @@
 #include "sysinfo/process_details.h"
 
 #include <sddl.h>
+#include <wtsapi32.h>
 
 #include <vector>
 
@@ -20,9 +21,44 @@ bool read_remote(HANDLE process, ULONGLONG address, T& out) {
            got == sizeof(T);
 }
 
-// The command line from the process's PEB. NtQueryInformationProcess can hand it out directly
-// on newer systems, but not everywhere, while the PEB route works wherever VM_READ is granted.
-std::optional<std::wstring> read_command_line(HANDLE process) {
+// A list that WTSEnumerateProcessesW allocated, handed back to it.
+struct WtsProcessListTraits {
+    using pointer = WTS_PROCESS_INFOW*;
+    static pointer empty() noexcept { return nullptr; }
+    static bool owns(pointer p) noexcept { return p != nullptr; }
+    static void close(pointer p) noexcept { WTSFreeMemory(p); }
+};
+using WtsProcessList = platform::UniqueResource<WtsProcessListTraits>;
+
+}  // namespace
+
+std::optional<std::wstring> command_line_from_query(HANDLE process) {
+    const auto query = nt::entries().query_information_process;
+    if (!query) return std::nullopt;
+    std::vector<std::uint64_t> buffer(64);  // 8-byte aligned for the UNICODE_STRING at its start
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ULONG size = static_cast<ULONG>(buffer.size() * sizeof(std::uint64_t));
+        ULONG needed = 0;
+        const NTSTATUS status = query(process, nt::kProcessCommandLineInformation, buffer.data(), size, &needed);
+        if (status == nt::kStatusInfoLengthMismatch || status == nt::kStatusBufferTooSmall ||
+            status == nt::kStatusBufferOverflow) {
+            if (needed <= size) return std::nullopt;
+            buffer.resize((needed + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+            continue;
+        }
+        if (status < 0 || size < sizeof(UNICODE_STRING)) return std::nullopt;
+        const auto& text = *reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+        if (text.Length == 0) return std::wstring();
+        // The text follows the header inside our buffer; anything else is not trusted.
+        const auto* first = reinterpret_cast<const std::uint8_t*>(buffer.data());
+        const auto* at = reinterpret_cast<const std::uint8_t*>(text.Buffer);
+        if (at < first + sizeof(UNICODE_STRING) || at + text.Length > first + size) return std::nullopt;
+        return std::wstring(text.Buffer, text.Length / sizeof(wchar_t));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::wstring> command_line_from_peb(HANDLE process) {
     const auto query = nt::entries().query_information_process;
     if (!query) return std::nullopt;
     PROCESS_BASIC_INFORMATION basic{};
@@ -51,6 +87,8 @@ std::optional<std::wstring> read_command_line(HANDLE process) {
     text.resize(got / sizeof(wchar_t));
     return text;
 }
+
+namespace {
 
 std::optional<std::string> read_owner(HANDLE process) {
     platform::UniqueHandle token;
@@ -87,6 +125,20 @@ std::optional<std::string> account_name_of(const std::string& sid_string) {
     return platform::narrow(std::wstring_view(name, name_len));
 }
 
+std::unordered_map<std::uint32_t, std::string> session_process_owners() {
+    std::unordered_map<std::uint32_t, std::string> owners;
+    WtsProcessList list;
+    DWORD count = 0;
+    if (!WTSEnumerateProcessesW(WTS_CURRENT_SERVER_HANDLE, 0, 1, list.put(), &count) || !list) return owners;
+    owners.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        const WTS_PROCESS_INFOW& entry = list.get()[i];
+        if (!entry.pUserSid) continue;
+        if (auto text = sid_text(entry.pUserSid)) owners.insert_or_assign(entry.ProcessId, std::move(*text));
+    }
+    return owners;
+}
+
 ProcessDetails read_process_details(std::uint32_t pid, DetailsWanted wanted, std::wstring& path_buffer) {
     ProcessDetails got;
     platform::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid));
@@ -104,10 +156,10 @@ ProcessDetails read_process_details(std::uint32_t pid, DetailsWanted wanted, std
             got.exe = platform::narrow(std::wstring_view(path_buffer.data(), size));
         }
     }
-    if (wanted.args && can_read_memory) {
-        if (auto line = read_command_line(process.get())) {
-            got.args = platform::split_command_line(platform::narrow(*line));
-        }
+    if (wanted.args) {
+        std::optional<std::wstring> line = command_line_from_query(process.get());
+        if (!line && can_read_memory) line = command_line_from_peb(process.get());
+        if (line) got.args = platform::split_command_line(platform::narrow(*line));
     }
     if (wanted.owner) got.owner_sid = read_owner(process.get());
     return got;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sysinfo::detail {
@@ -23,9 +24,24 @@ struct DetailsWanted {
     bool owner = true;
 };
 
-// Reads the wanted details that can be read now. `path_buffer` is scratch space kept by the
+// Reads the wanted details that can be read now: the command line as the system hands it out
+// (command_line_from_query), else from the process's memory (command_line_from_peb); the owner
+// from the process's token. `path_buffer` is scratch space kept by the
 // caller.
 ProcessDetails read_process_details(std::uint32_t pid, DetailsWanted wanted, std::wstring& path_buffer);
+
+// The command line through NtQueryInformationProcess(ProcessCommandLineInformation): Windows
+// 8.1 and later, and only the limited query right, so it reaches elevated and protected
+// processes too. None where the system does not offer it.
+std::optional<std::wstring> command_line_from_query(HANDLE process);
+
+// The command line read from the process's PEB (ProcessParameters->CommandLine); needs VM_READ.
+std::optional<std::wstring> command_line_from_peb(HANDLE process);
+
+// The owner SID (as text) of every process of the session list, by PID: one
+// WTSEnumerateProcessesW call. Windows lists the processes of other sessions only to
+// administrators; empty when there is no list at all.
+std::unordered_map<std::uint32_t, std::string> session_process_owners();
 
 // "S-1-5-18" and the like; nullopt when the SID cannot be written out.
 std::optional<std::string> sid_text(PSID sid);

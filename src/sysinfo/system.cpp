@@ -80,27 +80,51 @@ private:
 
 std::uint64_t ticks(const LARGE_INTEGER& v) { return v.QuadPart > 0 ? static_cast<std::uint64_t>(v.QuadPart) : 0; }
 
-std::string cpu_brand() {
+std::string cpuid_brand() {
     unsigned a = 0, b = 0, c = 0, d = 0;
-    if (__get_cpuid(0x80000000u, &a, &b, &c, &d) && a >= 0x80000004u) {
-        std::array<std::uint32_t, 12> regs{};
-        for (unsigned leaf = 0; leaf < 3; ++leaf) {
-            __get_cpuid(0x80000002u + leaf, &a, &b, &c, &d);
-            regs[leaf * 4 + 0] = a;
-            regs[leaf * 4 + 1] = b;
-            regs[leaf * 4 + 2] = c;
-            regs[leaf * 4 + 3] = d;
-        }
-        std::string brand = figures::brand_from_cpuid(regs);
-        if (!brand.empty()) return brand;
+    if (!__get_cpuid(0x80000000u, &a, &b, &c, &d) || a < 0x80000004u) return {};
+    std::array<std::uint32_t, 12> regs{};
+    for (unsigned leaf = 0; leaf < 3; ++leaf) {
+        __get_cpuid(0x80000002u + leaf, &a, &b, &c, &d);
+        regs[leaf * 4 + 0] = a;
+        regs[leaf * 4 + 1] = b;
+        regs[leaf * 4 + 2] = c;
+        regs[leaf * 4 + 3] = d;
     }
+    return figures::brand_from_cpuid(regs);
+}
+
+std::string registry_processor_name() {
     wchar_t name[256];
     DWORD size = sizeof(name);
     if (RegGetValueW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
-                     L"ProcessorNameString", RRF_RT_REG_SZ, nullptr, name, &size) == ERROR_SUCCESS) {
-        return platform::narrow(name);
+                     L"ProcessorNameString", RRF_RT_REG_SZ, nullptr, name, &size) != ERROR_SUCCESS) {
+        return {};
     }
-    return {};
+    return platform::narrow(name);
+}
+
+// The machine the system really runs on. IsWow64Process2 exists from Windows 10 1709 on, so it
+// is looked up rather than imported: an import would stop the program loading on older systems.
+std::optional<std::uint16_t> native_machine() {
+    using IsWow64Process2Fn = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
+    HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    const auto is_wow64_process2 = kernel32 ? reinterpret_cast<IsWow64Process2Fn>(reinterpret_cast<void*>(
+                                                  GetProcAddress(kernel32, "IsWow64Process2")))
+                                            : nullptr;
+    USHORT process = 0, native = 0;
+    if (!is_wow64_process2 || !is_wow64_process2(GetCurrentProcess(), &process, &native)) return std::nullopt;
+    return native;
+}
+
+// Each source stands in for the other where it has no name.
+std::string cpu_brand() {
+    if (figures::brand_source(native_machine()) == figures::BrandSource::Registry) {
+        std::string name = registry_processor_name();
+        return name.empty() ? cpuid_brand() : name;
+    }
+    std::string brand = cpuid_brand();
+    return brand.empty() ? registry_processor_name() : brand;
 }
 
 // The cumulative times of every logical CPU, processor group by processor group.
@@ -285,6 +309,16 @@ void System::refresh_processes() {
     std::unordered_map<Pid, ProcessBookkeeping> books;
     books.reserve(n.books.size() + 16);
     bool owners_changed = false;
+    // The session list names owners that a token would not show (other accounts' processes);
+    // the token serves where the list is silent.
+    const std::unordered_map<Pid, std::string> listed_owners = detail::session_process_owners();
+    auto note_owner = [&](const std::string& sid) {
+        if (!n.sids_tried.insert(sid).second) return;
+        if (auto name = detail::account_name_of(sid)) {
+            n.owners.push_back({sid, *name});
+            owners_changed = true;
+        }
+    };
 
     const auto* base = reinterpret_cast<const std::uint8_t*>(n.spi_buffer.data());
     const std::size_t limit = n.spi_buffer.size() * sizeof(std::uint64_t);
@@ -325,11 +359,20 @@ void System::refresh_processes() {
         p.total_written_bytes = ticks(entry.WriteTransferCount);
         p.start_time = figures::filetime_to_unix(create_time);
 
-        const bool complete = book.have_exe && book.have_args && book.have_owner;
+        const auto listed = listed_owners.find(pid);
+        const std::optional<std::string> listed_owner =
+            listed != listed_owners.end() ? std::optional<std::string>(listed->second) : std::nullopt;
+        if (listed_owner) {
+            p.user_id = figures::merge_owner(listed_owner, p.user_id);
+            book.have_owner = true;
+            note_owner(*p.user_id);
+        }
+        const bool want_owner = figures::wants_token_owner(listed_owner.has_value(), book.have_owner);
+        const bool complete = book.have_exe && book.have_args && !want_owner;
         if (pid != 0 && !complete && !book.access_denied && book.detail_attempts < kDetailAttempts) {
             ++book.detail_attempts;
-            detail::ProcessDetails d = detail::read_process_details(
-                pid, {!book.have_exe, !book.have_args, !book.have_owner}, n.path_buffer);
+            detail::ProcessDetails d =
+                detail::read_process_details(pid, {!book.have_exe, !book.have_args, want_owner}, n.path_buffer);
             book.access_denied = d.access_denied;
             if (d.exe) {
                 p.exe = std::move(d.exe);
@@ -340,14 +383,9 @@ void System::refresh_processes() {
                 book.have_args = true;
             }
             if (d.owner_sid) {
-                p.user_id = std::move(d.owner_sid);
+                p.user_id = figures::merge_owner(listed_owner, d.owner_sid);
                 book.have_owner = true;
-                if (n.sids_tried.insert(*p.user_id).second) {
-                    if (auto name = detail::account_name_of(*p.user_id)) {
-                        n.owners.push_back({*p.user_id, *name});
-                        owners_changed = true;
-                    }
-                }
+                note_owner(*p.user_id);
             }
         }
 

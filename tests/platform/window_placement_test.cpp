@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+using platform::FrameInsets;
 using platform::parse_window_placement;
+using platform::WindowPlacement;
 
 TEST(WindowPlacement, RoundTrips) {
-    platform::WindowPlacement p{-1200, 40, -100, 800, true};
+    WindowPlacement p{-1200, 40, -100, 800, true, 144};
     auto back = parse_window_placement(platform::format_window_placement(p));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->left, -1200);
@@ -13,12 +15,62 @@ TEST(WindowPlacement, RoundTrips) {
     EXPECT_EQ(back->right, -100);
     EXPECT_EQ(back->bottom, 800);
     EXPECT_TRUE(back->maximized);
+    EXPECT_EQ(back->dpi, 144);
 }
 
 TEST(WindowPlacement, RejectsBrokenFiles) {
-    for (const char* text : {"", "1 2 3", "10 10 5 20 0", "10 10 20 10 0", "0 0 100 100 2", "0 0 100 100 0 junk",
-                             "a b c d e", "0 0 100 100 99999999999999999999"}) {
+    for (const char* text : {"", "1 2 3", "10 10 5 20 0 96", "10 10 20 10 0 96", "0 0 100 100 2 96",
+                             "0 0 100 100 0 96 junk", "a b c d e f", "0 0 100 100 99999999999999999999 96",
+                             "0 0 100 100 0", "0 0 100 100 0 0", "0 0 100 100 0 -96"}) {
         EXPECT_FALSE(parse_window_placement(text).has_value()) << text;
     }
-    EXPECT_TRUE(parse_window_placement("0 0 100 100 0\r\n").has_value());
+    EXPECT_TRUE(parse_window_placement("0 0 100 100 0 96\r\n").has_value());
+}
+
+TEST(WindowPlacement, OuterSizeIsTheScaledClientAreaInItsFrame) {
+    const struct {
+        float w, h;
+        int dpi;
+        FrameInsets frame;
+        int want_w, want_h;
+    } cases[] = {
+        {1080, 740, 96, {8, 31, 8, 8}, 1096, 779},
+        {1080, 740, 192, {16, 62, 16, 16}, 2192, 1558},
+        {620, 420, 144, {12, 46, 12, 12}, 954, 688},
+        {620.5f, 420, 120, {0, 0, 0, 0}, 776, 525},  // 775.625 and 525 exactly
+    };
+    for (const auto& c : cases) {
+        const platform::PixelSize got = platform::outer_size(c.w, c.h, c.dpi, c.frame);
+        EXPECT_EQ(got.width, c.want_w) << c.dpi;
+        EXPECT_EQ(got.height, c.want_h) << c.dpi;
+    }
+}
+
+// A window taken at one scale keeps its corner and the logical size of its client area at
+// another; going back gives the rectangle it started from, so nothing drifts between runs.
+TEST(WindowPlacement, RescalingKeepsTheLogicalClientSize) {
+    const FrameInsets f96{8, 31, 8, 8};
+    const FrameInsets f144{12, 46, 12, 12};
+    const FrameInsets f192{16, 62, 16, 16};
+    const struct {
+        WindowPlacement saved;
+        FrameInsets saved_frame;
+        int dpi;
+        FrameInsets frame;
+        WindowPlacement want;
+    } cases[] = {
+        // 1080 x 740 at 100 % becomes 2160 x 1480 at 200 %, and back.
+        {{100, 50, 1196, 829, false, 96}, f96, 192, f192, {100, 50, 2292, 1608, false, 192}},
+        {{100, 50, 2292, 1608, false, 192}, f192, 96, f96, {100, 50, 1196, 829, false, 96}},
+        {{-1900, 10, -804, 789, true, 96}, f96, 144, f144, {-1900, 10, -256, 1178, true, 144}},
+        {{0, 0, 1645, 1156, false, 144}, f144, 96, f96, {0, 0, 1097, 771, false, 96}},
+        {{0, 0, 1096, 779, false, 96}, f96, 96, f96, {0, 0, 1096, 779, false, 96}},
+        // A rectangle smaller than its frame keeps no client area rather than a negative one.
+        {{0, 0, 10, 10, false, 96}, f96, 192, f192, {0, 0, 32, 78, false, 192}},
+    };
+    for (const auto& c : cases) {
+        const WindowPlacement got = platform::rescale_placement(c.saved, c.saved_frame, c.dpi, c.frame);
+        EXPECT_EQ(platform::format_window_placement(got), platform::format_window_placement(c.want))
+            << platform::format_window_placement(c.saved);
+    }
 }

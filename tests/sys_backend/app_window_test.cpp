@@ -47,4 +47,13 @@ TEST(AppWindowProcessNames, LaterRowWinsAndMissingIsUnknown) {
     EXPECT_EQ(process_name_of(names, 0), "Unknown");
 }
 
+// DWM_CLOAKED_APP, _SHELL and _INHERITED each hide a window; no reading (Wine) hides none.
+TEST(AppWindowCloaked, AnyCloakedBitHidesAndUnreadableDoesNot) {
+    const struct {
+        std::optional<std::uint32_t> attribute;
+        bool cloaked;
+    } cases[] = {{std::nullopt, false}, {0u, false}, {1u, true}, {2u, true}, {4u, true}, {6u, true}};
+    for (const auto& c : cases) EXPECT_EQ(is_cloaked_attribute(c.attribute), c.cloaked) << c.attribute.value_or(99);
+}
+
 }  // namespace

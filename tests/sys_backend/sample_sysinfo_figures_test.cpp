@@ -124,3 +124,37 @@ TEST(BrandFromCpuid, StopsAtTheFirstNul) {
 }
 
 }  // namespace
+
+TEST(BrandSource, RegistryOnlyOnArm64) {
+    const struct {
+        std::optional<std::uint16_t> machine;
+        sysinfo::figures::BrandSource want;
+    } cases[] = {
+        {std::nullopt, sysinfo::figures::BrandSource::Cpuid},  // before IsWow64Process2 existed
+        {0x8664, sysinfo::figures::BrandSource::Cpuid},        // x64
+        {0x014C, sysinfo::figures::BrandSource::Cpuid},        // x86
+        {0xAA64, sysinfo::figures::BrandSource::Registry},     // ARM64
+    };
+    for (const auto& c : cases) EXPECT_EQ(sysinfo::figures::brand_source(c.machine), c.want) << c.machine.value_or(0);
+}
+
+TEST(OwnerMerge, SessionListFirstTokenWhereItIsSilent) {
+    using sysinfo::figures::merge_owner;
+    using sysinfo::figures::wants_token_owner;
+    const std::optional<std::string> none;
+    const std::string user = "S-1-5-21-1-2-3-1001";
+    const std::string other = "S-1-5-21-1-2-3-1002";
+    const struct {
+        std::optional<std::string> listed;
+        std::optional<std::string> token;
+        std::optional<std::string> want;
+    } cases[] = {
+        {user, none, user}, {none, other, other}, {user, other, user}, {none, none, none},
+    };
+    for (const auto& c : cases) EXPECT_EQ(merge_owner(c.listed, c.token), c.want);
+
+    EXPECT_TRUE(wants_token_owner(false, false));
+    EXPECT_FALSE(wants_token_owner(true, false));  // listed: the token is never opened
+    EXPECT_FALSE(wants_token_owner(false, true));  // known from an earlier refresh
+    EXPECT_FALSE(wants_token_owner(true, true));
+}

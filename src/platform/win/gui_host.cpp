@@ -1,5 +1,6 @@
-// The Win32 GUI host: one window with a WGL OpenGL 3 context, the toolkit's Win32 and
-// OpenGL3 backends, and a loop that draws only when something asks for a frame.
+// The Win32 GUI host: one window with a WGL OpenGL context, the toolkit's Win32 backend and
+// whichever of its OpenGL renderers the context can run, and a loop that draws only when
+// something asks for a frame.
 #include "platform/gui_host.h"
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <imgui_impl_opengl2.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_win32.h>
 
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/gl_renderer_choice.h"
 #include "platform/repaint_schedule.h"
 #include "platform/window_placement.h"
 #include "platform/win/known_folder.h"
@@ -27,12 +30,14 @@ extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM,
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
 #endif
+#ifndef GL_SHADING_LANGUAGE_VERSION
+#define GL_SHADING_LANGUAGE_VERSION 0x8B8C
+#endif
 
 namespace platform {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"PelloraTaskManagerWindow";
-constexpr float kBaseDpi = 96.0f;
 
 // wglCreateContextAttribsARB and its constants, which mingw's headers do not carry.
 using CreateContextAttribsFn = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
@@ -40,6 +45,47 @@ constexpr int kWglContextMajorVersion = 0x2091;
 constexpr int kWglContextMinorVersion = 0x2092;
 constexpr int kWglContextProfileMask = 0x9126;
 constexpr int kWglContextCoreProfileBit = 0x0001;
+
+// The toolkit renderer in use, as one set of entry points, so that the frame loop and the font
+// texture upload never need to know which one runs.
+struct Renderer {
+    bool (*init)();
+    void (*shutdown)();
+    void (*new_frame)();
+    void (*render_draw_data)(ImDrawData*);
+    bool (*create_fonts_texture)();
+    void (*destroy_fonts_texture)();
+};
+
+bool init_opengl3() { return ImGui_ImplOpenGL3_Init("#version 330 core"); }
+
+const Renderer kOpenGL3Renderer{init_opengl3,
+                                ImGui_ImplOpenGL3_Shutdown,
+                                ImGui_ImplOpenGL3_NewFrame,
+                                ImGui_ImplOpenGL3_RenderDrawData,
+                                ImGui_ImplOpenGL3_CreateFontsTexture,
+                                ImGui_ImplOpenGL3_DestroyFontsTexture};
+const Renderer kOpenGL2Renderer{ImGui_ImplOpenGL2_Init,
+                                ImGui_ImplOpenGL2_Shutdown,
+                                ImGui_ImplOpenGL2_NewFrame,
+                                ImGui_ImplOpenGL2_RenderDrawData,
+                                ImGui_ImplOpenGL2_CreateFontsTexture,
+                                ImGui_ImplOpenGL2_DestroyFontsTexture};
+
+std::string_view gl_text(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? std::string_view(text) : std::string_view();
+}
+
+// Picks the renderer by the current context's versions. A 1.x context knows no shading
+// language and flags the query as an error, which must not linger for the renderer to see.
+const Renderer& renderer_for_current_context() {
+    const std::string_view version = gl_text(GL_VERSION);
+    const std::string_view glsl = gl_text(GL_SHADING_LANGUAGE_VERSION);
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    return choose_gl_renderer(version, glsl) == GlRenderer::OpenGL3 ? kOpenGL3Renderer : kOpenGL2Renderer;
+}
 
 struct IconOwner {
     HICON icon = nullptr;
@@ -132,6 +178,7 @@ private:
     void draw_frame(GuiApp& app);
     bool pump_messages();
     SIZE outer_size_for(float inner_w, float inner_h) const;
+    void apply_placement(const WindowPlacement& placement);
     void restore_placement();
     void save_placement();
     void shutdown();
@@ -147,9 +194,12 @@ private:
     IconOwner icon_;
     bool imgui_ready_ = false;
     bool backends_ready_ = false;
+    const Renderer* renderer_ = nullptr;  // set once the backends are up
+    bool clamp_to_edge_ = true;           // OpenGL 1.1 has only GL_CLAMP
     bool quit_ = false;
-    float dpi_scale_ = 1.0f;
+    float dpi_scale_ = 1.0f;       // what fonts and style are built for; follows window_dpi_ between frames
     float pending_dpi_scale_ = 0;
+    int window_dpi_ = kBaseDpi;    // the window's own DPI: frame and size arithmetic
     int client_w_ = 0;
     int client_h_ = 0;
     std::vector<GLuint> textures_;
@@ -177,10 +227,17 @@ void Win32Host::run_exit_hook() {
     save_placement();
 }
 
+int dpi_of_scale(float scale) { return std::max(1, static_cast<int>(std::lround(scale * kBaseDpi))); }
+
+FrameInsets frame_insets(int dpi) {
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&r, WS_OVERLAPPEDWINDOW, FALSE, 0, static_cast<UINT>(dpi));
+    return {-r.left, -r.top, r.right, r.bottom};
+}
+
 SIZE Win32Host::outer_size_for(float inner_w, float inner_h) const {
-    RECT r{0, 0, static_cast<LONG>(std::lround(inner_w * dpi_scale_)), static_cast<LONG>(std::lround(inner_h * dpi_scale_))};
-    AdjustWindowRectExForDpi(&r, WS_OVERLAPPEDWINDOW, FALSE, 0, static_cast<UINT>(std::lround(dpi_scale_ * kBaseDpi)));
-    return SIZE{r.right - r.left, r.bottom - r.top};
+    const PixelSize size = outer_size(inner_w, inner_h, window_dpi_, frame_insets(window_dpi_));
+    return SIZE{size.width, size.height};
 }
 
 Status Win32Host::create() {
@@ -199,6 +256,7 @@ Status Win32Host::create() {
     // primary monitor's scale and correct it once the window exists.
     POINT origin{0, 0};
     dpi_scale_ = ImGui_ImplWin32_GetDpiScaleForMonitor(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY));
+    window_dpi_ = dpi_of_scale(dpi_scale_);
     SIZE outer = outer_size_for(options_.inner_width, options_.inner_height);
     hwnd_ = CreateWindowExW(0, kWindowClass, widen(options_.title).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                             CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr, instance, this);
@@ -206,6 +264,7 @@ Status Win32Host::create() {
     float actual = ImGui_ImplWin32_GetDpiScaleForHwnd(hwnd_);
     if (actual > 0 && actual != dpi_scale_) {
         dpi_scale_ = actual;
+        window_dpi_ = dpi_of_scale(actual);
         outer = outer_size_for(options_.inner_width, options_.inner_height);
         SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -235,22 +294,28 @@ Status Win32Host::create_gl_context() {
     if (format == 0 || !SetPixelFormat(hdc_, format, &pfd))
         return fail("OpenGL のピクセル形式を設定できませんでした: " + last_error_text());
     HGLRC legacy = wglCreateContext(hdc_);
-    if (!legacy || !wglMakeCurrent(hdc_, legacy))
+    if (!legacy) return fail("OpenGL コンテキストを作成できませんでした: " + last_error_text());
+    glrc_ = legacy;
+    if (!wglMakeCurrent(hdc_, legacy))
         return fail("OpenGL コンテキストを作成できませんでした: " + last_error_text());
-    // Prefer a 3.3 core context; the legacy one serves where the driver offers no other.
+    // Prefer a 3.3 core context; the legacy one serves where the driver offers no other
+    // (Windows' own OpenGL 1.1, old drivers), and the renderer is chosen to suit it.
     auto create_attribs =
         reinterpret_cast<CreateContextAttribsFn>(reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
     if (create_attribs) {
         const int attribs[] = {kWglContextMajorVersion, 3, kWglContextMinorVersion, 3, kWglContextProfileMask,
                                kWglContextCoreProfileBit, 0};
         if (HGLRC core = create_attribs(hdc_, nullptr, attribs)) {
-            wglMakeCurrent(nullptr, nullptr);
-            wglDeleteContext(legacy);
-            legacy = core;
-            wglMakeCurrent(hdc_, legacy);
+            if (wglMakeCurrent(hdc_, core)) {
+                wglDeleteContext(legacy);
+                glrc_ = core;
+            } else {
+                wglDeleteContext(core);
+                wglMakeCurrent(hdc_, legacy);
+            }
         }
     }
-    glrc_ = legacy;
+    clamp_to_edge_ = gl_version_number(gl_text(GL_VERSION)) >= 120;
     return ok();
 }
 
@@ -268,16 +333,29 @@ void Win32Host::restore_placement() {
     }
     RECT rect{saved.left, saved.top, saved.right, saved.bottom};
     // A rectangle left on a monitor that is gone would put the window out of reach.
-    if (have && MonitorFromRect(&rect, MONITOR_DEFAULTTONULL)) {
-        WINDOWPLACEMENT wp{};
-        wp.length = sizeof wp;
-        wp.showCmd = saved.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-        wp.rcNormalPosition = rect;
-        SetWindowPlacement(hwnd_, &wp);
-    } else {
+    HMONITOR monitor = have ? MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) : nullptr;
+    if (!monitor) {
         ShowWindow(hwnd_, SW_SHOWDEFAULT);
+        UpdateWindow(hwnd_);
+        return;
     }
+    // The rectangle keeps its logical size at the scale of the monitor it lands on. Moving there
+    // may change the window's own scale on the way (WM_DPICHANGED); then it is placed once more
+    // at the scale it has now.
+    const FrameInsets saved_frame = frame_insets(saved.dpi);
+    const int target_dpi = dpi_of_scale(ImGui_ImplWin32_GetDpiScaleForMonitor(monitor));
+    apply_placement(rescale_placement(saved, saved_frame, target_dpi, frame_insets(target_dpi)));
+    if (window_dpi_ != target_dpi)
+        apply_placement(rescale_placement(saved, saved_frame, window_dpi_, frame_insets(window_dpi_)));
     UpdateWindow(hwnd_);
+}
+
+void Win32Host::apply_placement(const WindowPlacement& placement) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    wp.showCmd = placement.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    wp.rcNormalPosition = RECT{placement.left, placement.top, placement.right, placement.bottom};
+    SetWindowPlacement(hwnd_, &wp);
 }
 
 void Win32Host::save_placement() {
@@ -286,7 +364,7 @@ void Win32Host::save_placement() {
     wp.length = sizeof wp;
     if (!GetWindowPlacement(hwnd_, &wp)) return;
     const RECT& r = wp.rcNormalPosition;
-    WindowPlacement p{r.left, r.top, r.right, r.bottom, wp.showCmd == SW_SHOWMAXIMIZED};
+    WindowPlacement p{r.left, r.top, r.right, r.bottom, wp.showCmd == SW_SHOWMAXIMIZED, window_dpi_};
     std::ofstream out(files_dir_ / L"window_placement.txt", std::ios::binary | std::ios::trunc);
     out << format_window_placement(p);
 }
@@ -301,8 +379,9 @@ std::optional<TextureId> Win32Host::load_texture(std::string_view, const RgbaIma
     glBindTexture(GL_TEXTURE_2D, tex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint wrap = clamp_to_edge_ ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.pixels.data());
@@ -347,8 +426,11 @@ LRESULT Win32Host::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_DPICHANGED: {
-        // Rebuilding fonts inside a frame would pull the atlas from under it: do it before the next one.
-        pending_dpi_scale_ = HIWORD(wp) / kBaseDpi;
+        // The frame and the minimum size follow the new scale at once, so that the suggested
+        // rectangle is taken as it is. Rebuilding fonts inside a frame would pull the atlas from
+        // under it: that waits for the next one.
+        window_dpi_ = std::max<int>(HIWORD(wp), 1);
+        pending_dpi_scale_ = static_cast<float>(window_dpi_) / kBaseDpi;
         const RECT* suggested = reinterpret_cast<const RECT*>(lp);
         SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -393,13 +475,13 @@ void Win32Host::draw_frame(GuiApp& app) {
         float old_scale = dpi_scale_;
         dpi_scale_ = pending_dpi_scale_;
         app.on_dpi_changed(old_scale, dpi_scale_);
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
+        renderer_->destroy_fonts_texture();
+        renderer_->create_fonts_texture();
     }
     pending_dpi_scale_ = 0;
 
     schedule_.begin_frame();
-    ImGui_ImplOpenGL3_NewFrame();
+    renderer_->new_frame();
     ImGui_ImplWin32_NewFrame();
     ImGui::NewFrame();
     app.update(*this);
@@ -409,7 +491,7 @@ void Win32Host::draw_frame(GuiApp& app) {
     const ImVec4 clear = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    renderer_->render_draw_data(ImGui::GetDrawData());
     SwapBuffers(hdc_);
     // Once the atlas is on the GPU its pixels in memory (megabytes for a CJK face) are dead weight.
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
@@ -435,10 +517,12 @@ Status Win32Host::run(const AppCreator& create_app) {
         io.IniFilename = nullptr;
     }
     if (!ImGui_ImplWin32_InitForOpenGL(hwnd_)) return fail("GUI を初期化できませんでした");
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    const Renderer& renderer = renderer_for_current_context();
+    if (!renderer.init()) {
         ImGui_ImplWin32_Shutdown();
         return fail("OpenGL の描画を初期化できませんでした");
     }
+    renderer_ = &renderer;
     backends_ready_ = true;
 
     RECT client;
@@ -466,7 +550,7 @@ Status Win32Host::run(const AppCreator& create_app) {
 void Win32Host::shutdown() {
     if (backends_ready_) {
         if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-        ImGui_ImplOpenGL3_Shutdown();
+        renderer_->shutdown();
         ImGui_ImplWin32_Shutdown();
         backends_ready_ = false;
     }
@@ -500,11 +584,23 @@ struct ComApartment {
 
 }  // namespace
 
+// A program started from the desktop has no console to read: say why it cannot start.
+void show_start_failure(const WindowOptions& options, const std::string& error) {
+    const std::wstring text = widen("起動できませんでした。\n" + error);
+    MessageBoxW(nullptr, text.c_str(), widen(options.title).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
 Status run_gui(const WindowOptions& options, const AppCreator& create) {
     ComApartment com;
-    Win32Host host(options);
-    if (Status made = host.create(); !made) return made;
-    return host.run(create);
+    Status result = ok();
+    {
+        Win32Host host(options);
+        result = host.create();
+        if (result) result = host.run(create);
+    }
+    // The failed window is gone by now, so the box is the only window with this title.
+    if (!result) show_start_failure(options, result.error());
+    return result;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "sys_backend/app_windows.h"
 
 #include <windows.h>
+#include <dwmapi.h>
 
 #include "platform/win/system_error.h"
 
@@ -17,6 +18,14 @@ struct AppWindowContext {
     ProcessNames names;
 };
 
+// The window manager's cloaked attribute; none where it cannot be read (no window manager,
+// Wine).
+std::optional<std::uint32_t> cloaked_attribute(HWND window) {
+    DWORD cloaked = 0;
+    if (FAILED(DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked))) return std::nullopt;
+    return cloaked;
+}
+
 }  // namespace
 
 // Called by EnumWindows for each top-level window. Always TRUE, so the enumeration runs to
@@ -25,6 +34,7 @@ BOOL CALLBACK app_window_callback(HWND window, LPARAM context_ptr) {
     auto& context = *reinterpret_cast<AppWindowContext*>(context_ptr);
     // Tool windows and dialogs belong to the application that owns them.
     if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr) return TRUE;
+    if (is_cloaked_attribute(cloaked_attribute(window))) return TRUE;
     const int length = GetWindowTextLengthW(window);
     if (length <= 0) return TRUE;
     std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
