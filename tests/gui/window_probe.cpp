@@ -6,6 +6,7 @@
 //   window_probe answer "<title>" <path> <seconds>
 //                                              waits for a file dialog of the window's process,
 //                                              types <path> as the file name and presses OK
+//   window_probe class  "<title>"             prints the window's class name ("#32770": a dialog)
 //   window_probe close  "<title>"             posts WM_CLOSE
 //   window_probe sleep  <seconds>             does nothing that long: a process for a test to end
 #include <windows.h>
@@ -80,7 +81,7 @@ static int answer(HWND window, const wchar_t* path, ULONGLONG until) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window_probe wait|origin|answer|close <title> ... | sleep <seconds>\n");
+        std::fprintf(stderr, "usage: window_probe wait|origin|class|answer|close <title> ... | sleep <seconds>\n");
         return 2;
     }
     const wchar_t* command = argv[1];
@@ -113,6 +114,12 @@ int wmain(int argc, wchar_t** argv) {
         POINT p{0, 0};
         ClientToScreen(hwnd, &p);
         std::printf("%ld %ld\n", p.x, p.y);
+        return 0;
+    }
+    if (std::wcscmp(command, L"class") == 0) {
+        wchar_t cls[128] = {};
+        GetClassNameW(hwnd, cls, 128);
+        std::printf("%ls\n", cls);
         return 0;
     }
     if (std::wcscmp(command, L"answer") == 0 && argc > 3) return answer(hwnd, argv[3], deadline(argc, argv, 4));
