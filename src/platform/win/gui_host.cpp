@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/frame_skip.h"
 #include "platform/gl_renderer_choice.h"
 #include "platform/repaint_schedule.h"
 #include "platform/window_placement.h"
@@ -176,6 +177,7 @@ private:
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     Status create_gl_context();
     void draw_frame(GuiApp& app);
+    void present_frame();
     bool pump_messages();
     SIZE outer_size_for(float inner_w, float inner_h) const;
     void apply_placement(const WindowPlacement& placement);
@@ -204,6 +206,7 @@ private:
     int client_h_ = 0;
     std::vector<GLuint> textures_;
     RepaintSchedule schedule_;
+    PresentGate present_gate_;
     int last_window_count_ = 0;
     int last_popup_count_ = 0;
     int key_presses_[3] = {0, 0, 0};  // by Key
@@ -386,6 +389,7 @@ std::optional<TextureId> Win32Host::load_texture(std::string_view, const RgbaIma
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.pixels.data());
     textures_.push_back(tex);
+    present_gate_.invalidate();
     return static_cast<TextureId>(tex);
 }
 
@@ -410,6 +414,8 @@ bool is_input_message(UINT msg) {
 
 LRESULT Win32Host::handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (is_input_message(msg)) schedule_.on_input();
+    // What is on screen (or its size) no longer matches the last frame presented.
+    if (msg == WM_PAINT || msg == WM_SIZE || msg == WM_DPICHANGED) present_gate_.invalidate();
     if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) count_key_press(wp);
     if (imgui_ready_ && ImGui_ImplWin32_WndProcHandler(hwnd_, msg, wp, lp)) return TRUE;
     switch (msg) {
@@ -486,16 +492,7 @@ void Win32Host::draw_frame(GuiApp& app) {
     ImGui::NewFrame();
     app.update(*this);
     ImGui::Render();
-
-    glViewport(0, 0, client_w_, client_h_);
-    const ImVec4 clear = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-    glClearColor(clear.x, clear.y, clear.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    renderer_->render_draw_data(ImGui::GetDrawData());
-    SwapBuffers(hdc_);
-    // Once the atlas is on the GPU its pixels in memory (megabytes for a CJK face) are dead weight.
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    if (atlas.TexPixelsAlpha8 || atlas.TexPixelsRGBA32) atlas.ClearTexData();
+    present_frame();
 
     const ImGuiContext& g = *ImGui::GetCurrentContext();
     const int windows = ImGui::GetIO().MetricsRenderWindows;
@@ -503,6 +500,25 @@ void Win32Host::draw_frame(GuiApp& app) {
     schedule_.end_frame(windows != last_window_count_ || popups != last_popup_count_);
     last_window_count_ = windows;
     last_popup_count_ = popups;
+}
+
+// Renders and swaps the frame unless it equals the one on screen and nothing asks for a repaint.
+void Win32Host::present_frame() {
+    // Pixels in memory mean the atlas was (re)built and uploaded for this frame.
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    const bool atlas_built = atlas.TexPixelsAlpha8 || atlas.TexPixelsRGBA32;
+    if (atlas_built) present_gate_.invalidate();
+    const ImVec4 clear = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    const std::array<float, 4> clear_rgba = {clear.x, clear.y, clear.z, 1.0f};
+    if (present_gate_.should_present(frame_hash(*ImGui::GetDrawData(), clear_rgba))) {
+        glViewport(0, 0, client_w_, client_h_);
+        glClearColor(clear_rgba[0], clear_rgba[1], clear_rgba[2], clear_rgba[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer_->render_draw_data(ImGui::GetDrawData());
+        SwapBuffers(hdc_);
+    }
+    // Once the atlas is on the GPU its pixels in memory (megabytes for a CJK face) are dead weight.
+    if (atlas_built) atlas.ClearTexData();
 }
 
 Status Win32Host::run(const AppCreator& create_app) {
