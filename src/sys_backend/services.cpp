@@ -1,8 +1,6 @@
 #include "sys_backend/services.h"
 
-#include <algorithm>
-#include <numeric>
-
+#include "platform/sort_keys.h"
 #include "platform/text.h"
 
 std::string wide_ptr_to_string(const char16_t* text) {
@@ -21,13 +19,7 @@ void sort_services(std::vector<ServiceInfo>& services) {
     std::vector<std::string> keys;
     keys.reserve(services.size());
     for (const ServiceInfo& s : services) keys.push_back(platform::to_lower(s.name));
-    std::vector<std::size_t> order(services.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
-    std::vector<ServiceInfo> sorted;
-    sorted.reserve(services.size());
-    for (std::size_t i : order) sorted.push_back(std::move(services[i]));
-    services = std::move(sorted);
+    platform::sort_by_keys(services, keys, false);
 }
 
 ServiceState service_state_from_win(std::uint32_t current_state) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 
+#include "platform/sort_keys.h"
 #include "platform/text.h"
 #include "ui/widgets/format.h"
 #include "ui/widgets/table_frame.h"
@@ -29,6 +30,23 @@ std::weak_ordering by_text(std::string_view a, std::string_view b) {
 }
 
 std::weak_ordering by_float(float a, float b) { return total_order_key(a) <=> total_order_key(b); }
+
+// compare_process_rows's order. The text columns sort by keys lower-cased once per row, since
+// lower-casing inside the comparison would repeat it twice for every pair compared.
+void order_process_rows(std::vector<const ProcessRow*>& rows, ProcSortCol column, SortDir dir) {
+    if (column == ProcSortCol::Name || column == ProcSortCol::User) {
+        std::vector<std::string> keys;
+        keys.reserve(rows.size());
+        for (const ProcessRow* row : rows) {
+            keys.push_back(platform::to_lower(column == ProcSortCol::Name ? row->name : row->user));
+        }
+        platform::sort_by_keys(rows, keys, dir == SortDir::Desc);
+        return;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const ProcessRow* a, const ProcessRow* b) {
+        return compare_process_rows(*a, *b, column, dir) < 0;
+    });
+}
 
 std::string percent_text(float pct) { return format_fixed(pct, 1) + "%"; }
 
@@ -158,9 +176,7 @@ std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& proce
     for (const ProcessRow& row : processes) {
         if (process_filter(row, user_needle, needle, scope)) rows.push_back(&row);
     }
-    std::stable_sort(rows.begin(), rows.end(), [&](const ProcessRow* a, const ProcessRow* b) {
-        return compare_process_rows(*a, *b, column, dir) < 0;
-    });
+    order_process_rows(rows, column, dir);
     if (mode == ProcTreeMode::Tree && needle.empty()) return process_tree(rows);
     std::vector<ProcEntry> flat;
     flat.reserve(rows.size());

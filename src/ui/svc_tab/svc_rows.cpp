@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sort_keys.h"
 #include "platform/text.h"
 #include "ui/actions.h"
 #include "ui/widgets/format.h"
@@ -92,6 +93,16 @@ std::vector<const ServiceInfo*> service_display_list(const std::vector<ServiceIn
     shown.reserve(services.size());
     for (const ServiceInfo& service : services) {
         if (service_filter(service, needle, filter)) shown.push_back(&service);
+    }
+    // The text columns sort by keys lower-cased once per service, in compare_service_rows's order.
+    if (column == ServiceSortCol::Name || column == ServiceSortCol::DisplayName) {
+        std::vector<std::string> keys;
+        keys.reserve(shown.size());
+        for (const ServiceInfo* s : shown) {
+            keys.push_back(platform::to_lower(column == ServiceSortCol::Name ? s->name : s->display_name));
+        }
+        platform::sort_by_keys(shown, keys, descending);
+        return shown;
     }
     std::stable_sort(shown.begin(), shown.end(), [&](const ServiceInfo* a, const ServiceInfo* b) {
         return compare_service_rows(*a, *b, column, descending);

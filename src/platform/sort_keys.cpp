@@ -1,0 +1,62 @@
+#include "platform/sort_keys.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+// Eight bytes of a key from `from` on as a big-endian number, shorter keys padded with zeros:
+// when two heads differ they order as the keys do; when they are equal the keys decide.
+std::uint64_t key_head(std::string_view key, std::size_t from) {
+    std::uint64_t head = 0;
+    for (std::size_t i = from; i < from + 8; ++i) {
+        head <<= 8;
+        if (i < key.size()) head |= static_cast<unsigned char>(key[i]);
+    }
+    return head;
+}
+
+// The length of the prefix all keys share (names often start alike): the heads start after it.
+std::size_t common_prefix(std::span<const std::string> keys) {
+    if (keys.empty()) return 0;
+    const std::string& first = keys.front();
+    std::size_t length = first.size();
+    for (const std::string& key : keys) {
+        length = std::min(length, key.size());
+        length = static_cast<std::size_t>(std::mismatch(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(length),
+                                                        first.begin()).first - key.begin());
+    }
+    return length;
+}
+
+struct Slot {
+    std::uint64_t head = 0;
+    std::size_t index = 0;
+};
+
+}  // namespace
+
+std::vector<std::size_t> stable_key_order(std::span<const std::string> keys, bool descending) {
+    const std::size_t shared = common_prefix(keys);
+    std::vector<Slot> slots;
+    slots.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) slots.push_back(Slot{key_head(keys[i], shared), i});
+    // std::string_view compares bytes as unsigned char, a prefix first.
+    const auto before = [&](const Slot& a, const Slot& b) {
+        if (a.head != b.head) return a.head < b.head;
+        return std::string_view(keys[a.index]).substr(shared) < std::string_view(keys[b.index]).substr(shared);
+    };
+    if (descending) {
+        std::stable_sort(slots.begin(), slots.end(), [&](const Slot& a, const Slot& b) { return before(b, a); });
+    } else {
+        std::stable_sort(slots.begin(), slots.end(), before);
+    }
+    std::vector<std::size_t> order;
+    order.reserve(slots.size());
+    for (const Slot& slot : slots) order.push_back(slot.index);
+    return order;
+}
+
+}  // namespace platform
