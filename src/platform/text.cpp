@@ -108,6 +108,21 @@ bool ends_word(const std::u32string& cps, std::size_t at) {
     return true;
 }
 
+// The lower-case form of one code point other than capital sigma, whose form depends on its
+// neighbours.
+void append_lower(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp));
+    } else if (cp == 0x0130) {
+        // The one unconditional full mapping that the simple mapping leaves out: "i" with
+        // a combining dot above, so "İstanbul" still contains "i".
+        out.push_back('i');
+        append_utf8(out, 0x0307);
+    } else {
+        append_utf8(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
+    }
+}
+
 }  // namespace
 
 char32_t decode_utf8_at(std::string_view text, std::size_t& pos) {
@@ -246,21 +261,19 @@ std::string to_lower(std::string_view text) {
         }
         return out;
     }
-    const std::u32string cps = decode_utf8(text);
     out.reserve(text.size());
+    // Without a capital sigma (its bytes CE A3 mean nothing else) no code point needs its
+    // neighbours: map each as it is decoded.
+    if (text.find("\xCE\xA3") == std::string_view::npos) {
+        for (std::size_t pos = 0; pos < text.size();) append_lower(out, decode_utf8_at(text, pos));
+        return out;
+    }
+    const std::u32string cps = decode_utf8(text);
     for (std::size_t i = 0; i < cps.size(); ++i) {
-        const char32_t cp = cps[i];
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp));
-        } else if (cp == 0x0130) {
-            // The one unconditional full mapping that the simple mapping leaves out: "i" with
-            // a combining dot above, so "İstanbul" still contains "i".
-            out.push_back('i');
-            append_utf8(out, 0x0307);
-        } else if (cp == 0x03A3) {
+        if (cps[i] == 0x03A3) {
             append_utf8(out, ends_word(cps, i) ? 0x03C2 : 0x03C3);
         } else {
-            append_utf8(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
+            append_lower(out, cps[i]);
         }
     }
     return out;
