@@ -1,14 +1,16 @@
-// One frame of the Processes view, flat and as a tree, for growing process lists: the frame
-// filters, orders and (in tree mode) rebuilds the tree over the whole list but lays out only
-// the rows in view, so the cost should grow with the list roughly linearly and stay small.
+// One frame of the Processes view and of the Services view for long lists: the frame filters,
+// orders and (in tree mode) rebuilds the tree over the whole list but lays out only the rows
+// in view, so the cost should grow with the list roughly linearly and stay small.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/proc_tab/processes_tab.h"
+#include "ui/svc_tab/services_tab.h"
 #include "ui/themes/palette.h"
 #include "ui/widgets/headless_imgui.h"
 
@@ -22,10 +24,14 @@ std::vector<ProcessRow> process_list(int count) {
         ProcessRow r;
         r.pid = static_cast<std::uint32_t>(4 * (i + 1));
         r.parent_pid = i < 8 ? 0 : static_cast<std::uint32_t>(4 * (1 + i / 8));
-        r.name = "process_" + std::to_string(i % 97) + ".exe";
+        r.name = (i % 5 == 0 ? "Process_" : "process_") + std::to_string(i % 97) + ".exe";
         r.user = i % 3 == 0 ? "SYSTEM" : "alice";
         r.cpu_pct = static_cast<float>(i % 17);
+        r.gpu_pct = static_cast<float>(i % 7);
+        r.npu_pct = static_cast<float>(i % 3);
         r.mem_bytes = 1'000'000ull * static_cast<std::uint64_t>(i % 251);
+        r.disk_read_bps = 1000ull * static_cast<std::uint64_t>(i % 13);
+        r.disk_write_bps = 1000ull * static_cast<std::uint64_t>(i % 11);
         r.thread_count = static_cast<std::uint32_t>(i % 40);
         rows.push_back(std::move(r));
     }
@@ -52,15 +58,69 @@ void processes_view_frame(benchmark::State& state, ProcTreeMode mode, ProcSortCo
     state.SetComplexityN(state.range(0));
 }
 
-void BM_ProcessesViewFlat(benchmark::State& state) { processes_view_frame(state, ProcTreeMode::Flat, ProcSortCol::Cpu); }
-void BM_ProcessesViewTree(benchmark::State& state) { processes_view_frame(state, ProcTreeMode::Tree, ProcSortCol::Cpu); }
-// Names are lower-cased anew at every comparison.
-void BM_ProcessesViewFlatByName(benchmark::State& state) {
-    processes_view_frame(state, ProcTreeMode::Flat, ProcSortCol::Name);
+// Services as the loader delivers them, in name order; display names in another order.
+std::vector<ServiceInfo> service_list(int count) {
+    std::vector<ServiceInfo> services;
+    services.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        ServiceInfo s;
+        s.name = (i % 4 == 0 ? "Svc" : "svc") + std::to_string(100000 + i);
+        s.display_name = "Windows Service " + std::to_string((i * 7919) % count) + " の表示名";
+        s.status = i % 2 == 0 ? ServiceState::Running : ServiceState::Stopped;
+        s.startup = static_cast<ServiceStartType>(i % 4);
+        s.pid = i % 2 == 0 ? static_cast<std::uint32_t>(1000 + i) : 0;
+        s.account = "LocalSystem";
+        services.push_back(std::move(s));
+    }
+    return services;
 }
 
-BENCHMARK(BM_ProcessesViewFlat)->RangeMultiplier(10)->Range(100, 10000)->Complexity();
-BENCHMARK(BM_ProcessesViewTree)->RangeMultiplier(10)->Range(100, 10000)->Complexity();
-BENCHMARK(BM_ProcessesViewFlatByName)->RangeMultiplier(10)->Range(100, 10000)->Complexity();
+void services_view_frame(benchmark::State& state, ui::ServiceSortCol column) {
+    test_ui::HeadlessImGui imgui;
+    const std::vector<ServiceInfo> services = service_list(static_cast<int>(state.range(0)));
+    std::optional<std::string> selected = services[services.size() / 2].name;
+    std::string search;
+    ui::ServiceStatusFilter filter = ui::ServiceStatusFilter::All;
+    ui::ServiceSortCol sort_col = column;
+    bool descending = false;
+    std::uint8_t startup_choice = 0;
+    const ui::FontSet fonts;
+    const ui::ThemePalette palette = ui::theme_palette(2);
+    for (auto _ : state) {
+        imgui.frame([&] {
+            benchmark::DoNotOptimize(ui::draw_services_tab(services, selected, search, filter, sort_col, descending,
+                                                           startup_choice, false, palette, fonts));
+        });
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+constexpr std::pair<ProcSortCol, const char*> kProcColumns[] = {
+    {ProcSortCol::Name, "Name"}, {ProcSortCol::Pid, "Pid"},       {ProcSortCol::User, "User"},
+    {ProcSortCol::Cpu, "Cpu"},   {ProcSortCol::Memory, "Memory"}, {ProcSortCol::Gpu, "Gpu"},
+    {ProcSortCol::Npu, "Npu"},   {ProcSortCol::DiskIo, "DiskIo"}, {ProcSortCol::Threads, "Threads"},
+};
+
+// ProcessesView/<Flat|Tree>/<column>/<processes>: every sort column at 3,000 and 10,000
+// processes, and the growth from 100 to 10,000 for CPU (the default) and name.
+const bool kRegistered = [] {
+    for (auto [mode, mode_name] : {std::pair{ProcTreeMode::Flat, "Flat"}, std::pair{ProcTreeMode::Tree, "Tree"}}) {
+        for (auto [column, column_name] : kProcColumns) {
+            const std::string name = std::string("ProcessesView/") + mode_name + "/" + column_name;
+            auto* bench = benchmark::RegisterBenchmark(name.c_str(), processes_view_frame, mode, column);
+            if (column == ProcSortCol::Cpu || column == ProcSortCol::Name) {
+                bench->RangeMultiplier(10)->Range(100, 10000)->Arg(3000)->Complexity();
+            } else {
+                bench->Arg(3000)->Arg(10000);
+            }
+        }
+    }
+    for (auto [column, column_name] : {std::pair{ui::ServiceSortCol::Name, "Name"},
+                                       std::pair{ui::ServiceSortCol::DisplayName, "DisplayName"}}) {
+        const std::string name = std::string("ServicesView/") + column_name;
+        benchmark::RegisterBenchmark(name.c_str(), services_view_frame, column)->Arg(3000)->Arg(10000);
+    }
+    return true;
+}();
 
 }  // namespace
