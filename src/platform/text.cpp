@@ -265,7 +265,15 @@ std::string to_lower(std::string_view text) {
     // Without a capital sigma (its bytes CE A3 mean nothing else) no code point needs its
     // neighbours: map each as it is decoded.
     if (text.find("\xCE\xA3") == std::string_view::npos) {
-        for (std::size_t pos = 0; pos < text.size();) append_lower(out, decode_utf8_at(text, pos));
+        for (std::size_t pos = 0; pos < text.size();) {
+            const char c = text[pos];
+            if (static_cast<unsigned char>(c) < 0x80) {
+                out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
+                ++pos;
+            } else {
+                append_lower(out, decode_utf8_at(text, pos));
+            }
+        }
         return out;
     }
     const std::u32string cps = decode_utf8(text);
