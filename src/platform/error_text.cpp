@@ -5,7 +5,8 @@
 namespace platform {
 
 std::uint32_t hresult_form(std::uint32_t last_error) {
-    return last_error > 0 ? (last_error & 0xFFFFu) | 0x80070000u : last_error;
+    // Read as a signed 32-bit value: codes with the top bit set are HRESULTs already.
+    return static_cast<std::int32_t>(last_error) > 0 ? (last_error & 0xFFFFu) | 0x80070000u : last_error;
 }
 
 std::string_view trim_message_end(std::string_view message) {

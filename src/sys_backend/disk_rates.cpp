@@ -16,7 +16,7 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 }
 
 float busy_percent(double value) {
-    if (!std::isfinite(value)) return 0.0f;
+    if (std::isnan(value)) return 0.0f;
     // "% Disk Time" is a sum over queued requests and runs past 100 on busy disks.
     return static_cast<float>(std::clamp(value, 0.0, 100.0));
 }
@@ -72,7 +72,7 @@ constexpr std::string_view kInternal = "内蔵";
 }  // namespace
 
 std::uint64_t round_rate_u64(double value) {
-    if (!std::isfinite(value) || value <= 0) return 0;
+    if (!(value > 0)) return 0;  // NaN too; +inf saturates below
     const double rounded = std::round(value);  // halves away from zero
     // 2^64 is exact as a double; anything from there on does not fit.
     if (rounded >= 18446744073709551616.0) return kMaxU64;
@@ -266,6 +266,6 @@ DiskTotals disk_totals_with_fallback(const DiskSample& disks, std::uint64_t proc
         if (totals.write_bps == 0) totals.write_bps = process_write_bps_sum;
     }
     totals.active_pct =
-        std::isfinite(totals.active_pct) ? std::clamp(totals.active_pct, 0.0f, 100.0f) : 0.0f;
+        std::isnan(totals.active_pct) ? 0.0f : std::clamp(totals.active_pct, 0.0f, 100.0f);
     return totals;
 }

@@ -64,8 +64,9 @@ public:
     virtual DriveType drive_type(char letter) = 0;
 };
 
-// A rate from a counter value: negative and non-finite values are 0, rounded to the nearest
-// integer (halves away from zero), saturating at the largest u64.
+// A rate from a counter value: negative values and values that are not numbers are 0, others
+// rounded to the nearest integer (halves away from zero), saturating at the largest u64 (+inf
+// included).
 std::uint64_t round_rate_u64(double value);
 
 // Rates by instance from the read, write and "% Disk Time" readings (each may be absent).

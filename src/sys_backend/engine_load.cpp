@@ -8,11 +8,11 @@
 
 namespace {
 
-// A counter value as a percentage: non-finite values count as 0; clamping before the
-// narrowing keeps huge values out of the float conversion and gives the same result as
-// narrowing first, since 0 and 100 are exact in both types.
+// A counter value as a percentage: a value that is not a number counts as 0, infinities clamp
+// like any other value; clamping before the narrowing keeps huge values out of the float
+// conversion and gives the same result as narrowing first, since 0 and 100 are exact in both.
 float percent_of(double value) {
-    if (!std::isfinite(value)) return 0.0f;
+    if (std::isnan(value)) return 0.0f;
     return static_cast<float>(std::clamp(value, 0.0, 100.0));
 }
 
@@ -107,7 +107,7 @@ EngineLoad aggregate_engine_load(const std::optional<CounterArray>& gpu_engine,
     if (gpu_memory) {
         double sum = 0;
         for (const CounterItem& item : *gpu_memory) {
-            if (std::isfinite(item.value)) sum += std::max(item.value, 0.0);
+            if (!std::isnan(item.value)) sum += std::max(item.value, 0.0);  // +inf saturates below
         }
         out.gpu_vram_used_bytes = saturating_u64(sum);
     }

@@ -17,7 +17,7 @@ std::uint64_t mul_sat(std::uint64_t a, std::uint64_t b) {
     return a * b;
 }
 
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+float zero_if_nan(float v) { return std::isnan(v) ? 0.0f : v; }
 
 float capped_lookup(const std::unordered_map<std::uint32_t, float>& map, std::uint32_t pid) {
     const auto it = map.find(pid);
@@ -27,7 +27,7 @@ float capped_lookup(const std::unordered_map<std::uint32_t, float>& map, std::ui
 }  // namespace
 
 float clamp_pct(float value, float lo, float hi) {
-    return std::clamp(finite_or_zero(value), lo, std::max(lo, hi));
+    return std::clamp(zero_if_nan(value), lo, std::max(lo, hi));
 }
 
 double sample_step_seconds(double elapsed_secs) {
@@ -47,7 +47,7 @@ float kernel_share_pct(float cpu_usage, const SystemTimes& prev, const SystemTim
     const std::uint64_t total = add_sat(d_user, kernel_busy);
     if (total == 0) return 0.0f;
     const double share = static_cast<double>(kernel_busy) / static_cast<double>(total);
-    return static_cast<float>(static_cast<double>(finite_or_zero(cpu_usage)) * share);
+    return static_cast<float>(static_cast<double>(zero_if_nan(cpu_usage)) * share);
 }
 
 void fill_memory_figures(PerfMetrics& m, const std::optional<PerformanceInfoReading>& reading,
@@ -118,7 +118,7 @@ std::string_view priority_label(std::uint32_t priority_class) {
 
 float process_cpu_pct(float usage_of_one_cpu, std::size_t cpu_count) {
     const float n = static_cast<float>(std::max<std::size_t>(cpu_count, 1));
-    return clamp_pct(finite_or_zero(usage_of_one_cpu) / n, 0.0f, 100.0f);
+    return clamp_pct(zero_if_nan(usage_of_one_cpu) / n, 0.0f, 100.0f);
 }
 
 BackendSample assemble_sample(const sysinfo::System& sys, SampleProbe& probe,
@@ -127,10 +127,11 @@ BackendSample assemble_sample(const sysinfo::System& sys, SampleProbe& probe,
     BackendSample out;
     PerfMetrics& m = out.metrics;
 
-    // CPU per core and in total. A usage that is not a number counts as 0 everywhere below.
+    // CPU per core and in total. A usage that is not a number counts as 0 everywhere below;
+    // an infinite one clamps.
     m.cpu_per_core_pct.reserve(sys.cpus().size());
-    for (const auto& cpu : sys.cpus()) m.cpu_per_core_pct.push_back(finite_or_zero(cpu.usage));
-    const float usage = finite_or_zero(sys.global_cpu_usage());
+    for (const auto& cpu : sys.cpus()) m.cpu_per_core_pct.push_back(zero_if_nan(cpu.usage));
+    const float usage = zero_if_nan(sys.global_cpu_usage());
     m.cpu_total_pct = clamp_pct(usage, 0.0f, 100.0f);
 
     // Kernel share; a failed reading is stored as zeros too.

@@ -19,7 +19,9 @@ TEST(ErrorText, HresultForm) {
         {0x57, 0x80070057},
         {0x12345, 0x80072345},  // only the low 16 bits fit the HRESULT's code
         {0x80070005, 0x80070005},
-        {0xFFFFFFFF, 0x8007FFFF},
+        {0x80004005, 0x80004005},  // negative as a signed value: already an HRESULT
+        {0xFFFFFFFF, 0xFFFFFFFF},
+        {0x7FFFFFFF, 0x8007FFFF},
     };
     for (const auto& c : cases) EXPECT_EQ(hresult_form(c.last_error), c.hresult) << c.last_error;
 }

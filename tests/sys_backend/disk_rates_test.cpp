@@ -58,7 +58,7 @@ TEST(DiskRate, RoundsAndSaturates) {
     const Case cases[] = {
         {0, 0},          {0.49, 0},      {0.5, 1},     {1.5, 2},
         {2.5, 3},        {1048576.4, 1048576},          {-0.5, 0},
-        {-3e9, 0},       {kNaN, 0},      {kInf, 0},    {-kInf, 0},
+        {-3e9, 0},       {kNaN, 0},      {kInf, kMaxU64}, {-kInf, 0},
         {1e19, 10000000000000000000u},   {18446744073709551615.0, kMaxU64},
         {1e300, kMaxU64},
     };
@@ -71,7 +71,7 @@ TEST(DiskRate, RoundsAndSaturates) {
 TEST(DiskRatesByInstance, MergesTheThreeReadings) {
     const CounterArray read = {{"0 C:", 4096.4}, {"1 D: E:", 2.5}, {"_Total", 4099}, {"2", -10}};
     const CounterArray write = {{"0 C:", 1e30}, {"3 F:", kNaN}};
-    const CounterArray time = {{"0 C:", 250}, {"1 D: E:", 37.5}, {"4 G:", kNaN}, {"2", -1}};
+    const CounterArray time = {{"0 C:", 250}, {"1 D: E:", 37.5}, {"4 G:", kNaN}, {"2", -1}, {"5 H:", kInf}, {"6", -kInf}};
     const DiskRatesMap rates = disk_rates_by_instance(read, write, time);
 
     struct Expect {
@@ -86,6 +86,8 @@ TEST(DiskRatesByInstance, MergesTheThreeReadings) {
         {"2", 0, 0, 0},
         {"3 F:", 0, 0, 0},
         {"4 G:", 0, 0, 0},
+        {"5 H:", 0, 0, 100},
+        {"6", 0, 0, 0},
         {"_Total", 4099, 0, 0},
     };
     ASSERT_EQ(rates.size(), std::size(expected));
@@ -433,6 +435,8 @@ TEST(DiskTotals, ProcessRatesStandInOnlyWithoutAnyRow) {
         {"busy time beyond the range", false, {1, 1, 150}, {1, 1, 100}},
         {"busy time below the range", true, {1, 1, -5}, {1, 1, 0}},
         {"busy time not a number", true, {1, 1, std::numeric_limits<float>::quiet_NaN()}, {1, 1, 0}},
+        {"busy time infinite", true, {1, 1, std::numeric_limits<float>::infinity()}, {1, 1, 100}},
+        {"busy time minus infinity", true, {1, 1, -std::numeric_limits<float>::infinity()}, {1, 1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

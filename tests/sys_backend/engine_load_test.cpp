@@ -176,8 +176,7 @@ const std::vector<AggregationCase> kAggregationCases = {
     {"values that are not numbers count as 0",
      CounterArray{
          {"pid_1_luid_0x00000000_0x0000D1F6_phys_0_eng_0_engtype_3D", kNaN},
-         {"pid_2_luid_0x00000000_0x0000D1F6_phys_0_eng_0_engtype_3D", kInf},
-         {"pid_3_luid_0x00000000_0x0000D1F6_phys_0_eng_0_engtype_NPU", -kInf},
+         {"pid_3_luid_0x00000000_0x0000D1F6_phys_0_eng_0_engtype_NPU", kNaN},
          {"pid_4_luid_0x00000000_0x0000D1F6_phys_0_eng_0_engtype_3D", 15},
      },
      CounterArray{
@@ -185,9 +184,23 @@ const std::vector<AggregationCase> kAggregationCases = {
          {"pid_21_luid_0x00000000_0x0000E5A1_phys_0_eng_0_engtype_Compute", 3},
      },
      CounterArray{{"luid_0x00000000_0x0000D1F6_phys_0", kNaN},
-                  {"luid_0x00000000_0x0001A2B3_phys_0", kInf},
                   {"luid_0x00000000_0x0000E5A1_phys_0", 4096}},
      15, 3, 4096, {{4, 15}}, {{20, 0}, {21, 3}}, {}},
+    {"infinities clamp and saturate",
+     CounterArray{
+         {"pid_2_luid_0x00000000_0x0000D1F6_phys_0_eng_0_engtype_3D", kInf},
+         {"pid_3_luid_0x00000000_0x0000D1F6_phys_0_eng_0_engtype_NPU", -kInf},
+         {"pid_4_luid_0x00000000_0x0000D1F6_phys_0_eng_1_engtype_Copy", 15},
+         {"pid_5_luid_0x00000000_0x0000D1F6_phys_0_eng_2_engtype_NPU", kInf},
+     },
+     CounterArray{
+         {"pid_20_luid_0x00000000_0x0000E5A1_phys_0_eng_0_engtype_Compute", -kInf},
+         {"pid_21_luid_0x00000000_0x0000E5A1_phys_0_eng_0_engtype_Compute", kInf},
+     },
+     CounterArray{{"luid_0x00000000_0x0000D1F6_phys_0", -kInf},
+                  {"luid_0x00000000_0x0001A2B3_phys_0", kInf},
+                  {"luid_0x00000000_0x0000E5A1_phys_0", 4096}},
+     100, 100, std::numeric_limits<std::uint64_t>::max(), {{2, 100}, {4, 15}}, {{20, 0}, {21, 100}}, {{5, 100}}},
 };
 
 TEST(EngineAggregation, RecordedReadings) {

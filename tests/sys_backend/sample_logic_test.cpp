@@ -194,7 +194,7 @@ TEST(ProcessCpuPct, DividesByTheCpuCountAndClamps) {
         std::size_t cpus;
         float pct;
     } cases[] = {
-        {400, 8, 50}, {50, 0, 50}, {50, 1, 50}, {900, 8, 100}, {-5, 4, 0}, {kNaN, 4, 0}, {kInf, 4, 0},
+        {400, 8, 50}, {50, 0, 50}, {50, 1, 50}, {900, 8, 100}, {-5, 4, 0}, {kNaN, 4, 0}, {kInf, 4, 100}, {-kInf, 4, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.usage);
@@ -205,7 +205,7 @@ TEST(ProcessCpuPct, DividesByTheCpuCountAndClamps) {
 TEST(ClampPct, NotANumberCountsAsZeroBeforeTheClamp) {
     EXPECT_FLOAT_EQ(clamp_pct(kNaN, 0, 100), 0);
     EXPECT_FLOAT_EQ(clamp_pct(-kInf, 0, 100), 0);
-    EXPECT_FLOAT_EQ(clamp_pct(kInf, 0, 100), 0);
+    EXPECT_FLOAT_EQ(clamp_pct(kInf, 0, 100), 100);
     EXPECT_FLOAT_EQ(clamp_pct(140, 0, 100), 100);
     EXPECT_FLOAT_EQ(clamp_pct(30, 0, 20), 20);
 }
