@@ -3,13 +3,13 @@
 #include <system_error>
 
 #include "config/config.h"
+#include "platform/file_write.h"
 #include "platform/text.h"
 
 namespace {
 
 constexpr const char* kFolderName = "PelloraTaskManager";
 constexpr const char* kFileName = "config.json";
-constexpr const char* kTempFileName = "config.json.tmp";
 
 std::filesystem::path path_from_utf8(std::string_view utf8) {
     const std::string valid = platform::sanitize_utf8(utf8);
@@ -22,14 +22,6 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return text;
-}
-
-bool write_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();  // a failed flush shows here
-    return !out.fail();
 }
 
 }  // namespace
@@ -55,15 +47,9 @@ void save_config(const AppConfig& config, const std::filesystem::path& dir) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) return;
-        const std::filesystem::path temp = dir / kTempFileName;
-        if (!write_file(temp, config_text(config))) {
-            std::filesystem::remove(temp, ec);
-            return;
-        }
-        // Replaces config.json in one step (the Windows runtime does it with MoveFileExW and
-        // MOVEFILE_REPLACE_EXISTING): the old file stays whole until the new one is complete.
-        std::filesystem::rename(temp, dir / kFileName, ec);
-        if (ec) std::filesystem::remove(temp, ec);
+        // The old file stays whole until the new one is complete; failures are passed over.
+        const std::u8string path = (dir / kFileName).u8string();
+        platform::replace_whole_file(std::string(path.begin(), path.end()), config_text(config));
     } catch (const std::exception&) {
         // Settings that cannot be written are passed over.
     }

@@ -12,7 +12,8 @@ namespace platform {
 // After it, blanks (space, tab) separate arguments outside quotes, 2n backslashes before a
 // quote give n backslashes and the quote opens or closes a quoted part, 2n+1 give n and a
 // literal quote, other backslashes are literal, and "" inside a quoted part is a literal
-// quote. An empty or all-blank line gives no arguments.
+// quote. An empty line gives no arguments; an all-blank one gives one empty argument (the
+// program name before the first blank), as CommandLineToArgvW does.
 std::vector<std::string> split_command_line(std::string_view line);
 
 // One argument in the form the splitting above turns back into the same text: unchanged when

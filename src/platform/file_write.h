@@ -1,7 +1,7 @@
 #pragma once
 // Writing a whole file in one call, for the exports: the file is created or replaced, written,
 // flushed and closed, and a failure says at which of those steps it happened, in the system's
-// own words. The Win32 version lives in platform/win/file_write.cpp, the POSIX one (for the
+// own words. And replacing a file in one step, for the settings. The Win32 version lives in platform/win/file_write.cpp, the POSIX one (for the
 // native tests) in platform/file_write_posix.cpp.
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@ namespace platform {
 enum class FileWriteStage {
     Create,  // the file could not be created or replaced; nothing was written
     Write,   // writing, flushing or closing failed; what was written so far stays
+    Replace, // the new content could not take the old file's place, which stays as it was
 };
 
 struct FileWriteError {
@@ -23,5 +24,14 @@ struct FileWriteError {
 // A path with a NUL inside fails at Create: it never opens the name cut short at the NUL.
 // None on success.
 std::optional<FileWriteError> write_whole_file(const std::string& path, std::string_view bytes);
+
+// Puts `bytes` in place of the file at `path` (UTF-8, relative to the current folder or
+// absolute) so that a reader, a crash or a power loss finds either the old file whole or the
+// new one: the bytes are written and flushed to `path` + ".tmp", which then replaces the file
+// (keeping its attributes and security on Windows) or, when there is none, takes its name. A
+// file held by another program (a scanner, a sync client) is tried again for about 250 ms; a
+// read-only file is left as it is (an access-denied failure). The temporary file never stays
+// behind. None on success.
+std::optional<FileWriteError> replace_whole_file(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

@@ -6,6 +6,9 @@
 #include <memory>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/error_text.h"
 #include "platform/file_write.h"
 #include "platform/text.h"
@@ -45,6 +48,24 @@ std::optional<FileWriteError> write_whole_file(const std::string& path, std::str
     if (std::fflush(file.get()) != 0) return error_at(FileWriteStage::Write, errno);
     errno = 0;
     if (std::fclose(file.release()) != 0) return error_at(FileWriteStage::Write, errno);
+    return std::nullopt;
+}
+
+std::optional<FileWriteError> replace_whole_file(const std::string& path, std::string_view bytes) {
+    if (path.find('\0') != std::string::npos) return error_at(FileWriteStage::Create, EINVAL);
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && !(existing.st_mode & S_IWUSR))
+        return error_at(FileWriteStage::Replace, EACCES);  // read-only: left as it is
+    const std::string temp = path + ".tmp";
+    if (auto error = write_whole_file(temp, bytes)) {
+        ::unlink(temp.c_str());
+        return error;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temp.c_str());
+        return error_at(FileWriteStage::Replace, code);
+    }
     return std::nullopt;
 }
 

@@ -21,6 +21,7 @@ const SplitCase kSplitCases[] = {
     {"notepad.exe", {"notepad.exe"}},
     {"notepad.exe a.txt", {"notepad.exe", "a.txt"}},
     {"  notepad.exe", {"", "notepad.exe"}},  // the program name ends at the first blank
+    {" \t ", {""}},
     {"a.exe   b \t c  ", {"a.exe", "b", "c"}},
     {"\"C:\\Program Files\\x.exe\" -v", {"C:\\Program Files\\x.exe", "-v"}},
     {"\"C:\\dir\\\"x", {"C:\\dir\\", "x"}},  // no escapes in the program name; the rest starts at once

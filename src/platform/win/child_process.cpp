@@ -180,6 +180,8 @@ private:
     bool done_ = false;
 };
 
+// The child's attributes: the handles it may inherit and, where the system offers it, the job
+// it starts in.
 class AttributeList {
 public:
     AttributeList() = default;
@@ -189,23 +191,29 @@ public:
         if (initialised_) DeleteProcThreadAttributeList(get());
     }
 
-    Status init(HANDLE* inherited, std::size_t count) {
+    Status init(HANDLE* inherited, std::size_t count, HANDLE* job) {
+        const DWORD attributes = job ? 2 : 1;
         SIZE_T size = 0;
-        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        InitializeProcThreadAttributeList(nullptr, attributes, 0, &size);
         storage_.resize(size);
-        if (!InitializeProcThreadAttributeList(get(), 1, 0, &size)) return os_failure();
+        if (!InitializeProcThreadAttributeList(get(), attributes, 0, &size)) return os_failure();
         initialised_ = true;
         if (!UpdateProcThreadAttribute(get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, count * sizeof(HANDLE),
                                        nullptr, nullptr))
             return os_failure();
+        // Refused before Windows 10: the caller then assigns the job after creating the child.
+        has_job_ = job && UpdateProcThreadAttribute(get(), 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, job, sizeof(HANDLE),
+                                                    nullptr, nullptr);
         return ok();
     }
 
     LPPROC_THREAD_ATTRIBUTE_LIST get() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data()); }
+    bool has_job() const { return has_job_; }
 
 private:
     std::vector<std::byte> storage_;
     bool initialised_ = false;
+    bool has_job_ = false;
 };
 
 // A job that ends every process in it when its last handle closes: whatever the child starts
@@ -242,8 +250,11 @@ Result<ChildOutput> run(std::string_view program, std::wstring arguments, std::c
     if (!err_pipe) return fail(err_pipe.error());
 
     HANDLE inherited[] = {nul.get(), out_pipe->theirs.get(), err_pipe->theirs.get()};
+    UniqueHandle job = make_kill_on_close_job();
+    HANDLE job_handle = job.get();
     AttributeList attributes;
-    if (Status s = attributes.init(inherited, std::size(inherited)); !s) return fail(s.error());
+    if (Status s = attributes.init(inherited, std::size(inherited), job ? &job_handle : nullptr); !s)
+        return fail(s.error());
 
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof(startup);
@@ -253,7 +264,6 @@ Result<ChildOutput> run(std::string_view program, std::wstring arguments, std::c
     startup.StartupInfo.hStdError = err_pipe->theirs.get();
     startup.lpAttributeList = attributes.get();
 
-    UniqueHandle job = make_kill_on_close_job();
     PROCESS_INFORMATION info{};
     const DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT;
     if (!CreateProcessW(image->c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
@@ -261,8 +271,10 @@ Result<ChildOutput> run(std::string_view program, std::wstring arguments, std::c
         return os_failure();
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);
-    // In the job before it runs, so that nothing it starts can escape it.
-    if (job && !AssignProcessToJobObject(job.get(), process.get())) job.reset();
+    // In the job from its creation where the attribute put it there; else before it runs (a
+    // forced end of this process right here leaves the suspended child behind), so that
+    // nothing it starts can escape it.
+    if (job && !attributes.has_job() && !AssignProcessToJobObject(job.get(), process.get())) job.reset();
     // Our copies of the child's ends: the pipes report their end once the child's are closed.
     nul.reset();
     out_pipe->theirs.reset();

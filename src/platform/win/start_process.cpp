@@ -73,7 +73,8 @@ private:
 
 }  // namespace
 
-Status start_process(std::string_view command_line) {
+Status start_process(std::string_view command_line, std::string_view application) {
+    const std::wstring image = widen(application);
     // CreateProcessW may write into the command line, so it gets a copy of its own.
     const std::wstring wide = widen(command_line);
     std::vector<wchar_t> line(wide.begin(), wide.end());
@@ -102,7 +103,7 @@ Status start_process(std::string_view command_line) {
     }
 
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, pass_streams ? TRUE : FALSE, flags, nullptr,
+    if (!CreateProcessW(image.empty() ? nullptr : image.c_str(), line.data(), nullptr, nullptr, pass_streams ? TRUE : FALSE, flags, nullptr,
                         nullptr, &startup.StartupInfo, &info)) {
         const DWORD code = GetLastError();
         return fail(os_error_text(code));

@@ -8,6 +8,7 @@
 
 #include "platform/text.h"
 #include "platform/win/start_process.h"
+#include "platform/win/system_error.h"
 #include "platform/win/wide.h"
 #include "sys_backend/command_split.h"
 
@@ -30,10 +31,28 @@ platform::Status run_new_task(std::string_view command_line, bool as_admin) {
     return platform::fail(std::move(text));
 }
 
+namespace {
+
+// Explorer by its full path in the Windows folder: the usual search would look in this
+// program's folder and the current folder first, and start any explorer.exe found there (this
+// tool often runs elevated).
+platform::Result<std::string> explorer_path() {
+    wchar_t folder[MAX_PATH + 1];
+    const UINT n = GetWindowsDirectoryW(folder, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) return platform::fail(platform::os_error_text(n == 0 ? GetLastError() : ERROR_BUFFER_OVERFLOW));
+    std::wstring path(folder, n);
+    if (path.back() != L'\\') path += L'\\';
+    return platform::narrow(path + L"explorer.exe");
+}
+
+}  // namespace
+
 platform::Status open_file_location(std::string_view exe_path) {
     const std::string path = platform::trim_white_space(exe_path);
     if (path.empty()) return platform::fail("このプロセスの実行ファイルパスを取得できません");
-    const platform::Status started = platform::start_process(explorer_select_command_line(path));
+    const platform::Result<std::string> explorer = explorer_path();
+    if (!explorer) return platform::fail("Explorer起動失敗: " + explorer.error());
+    const platform::Status started = platform::start_process(explorer_select_command_line(path), *explorer);
     if (!started) return platform::fail("Explorer起動失敗: " + started.error());
     return platform::ok();
 }

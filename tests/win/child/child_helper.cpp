@@ -82,6 +82,13 @@ int play(const std::vector<std::string>& a) {
         write_all(STD_OUTPUT_HANDLE, std::to_string(total));
         return 0;
     }
+    if (role == "job") {
+        // Asked first thing: the job must be there before any of the child's code runs.
+        BOOL in_job = FALSE;
+        IsProcessInJob(GetCurrentProcess(), nullptr, &in_job);
+        write_all(STD_OUTPUT_HANDLE, in_job ? "in job" : "no job");
+        return 0;
+    }
     if (role == "write-handle") {
         const auto value = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::stoull(a.at(1))));
         DWORD n = 0;

@@ -7,6 +7,7 @@
 //   sleep MS            sleeps
 //   stdin               reads standard input to its end and prints how many bytes came
 //   write-handle VALUE  writes one byte to the handle VALUE (if it names anything)
+//   job                 prints "in job" or "no job"
 //   tree FILE           starts a sleeping copy of itself, writes "PID GRANDCHILD_PID" to FILE,
 //                       then sleeps
 //   orphan              starts a sleeping copy of itself that inherits its standard output,

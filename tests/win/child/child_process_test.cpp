@@ -111,6 +111,13 @@ TEST(ChildProcess, ChildPastItsLimitIsEnded) {
     EXPECT_EQ(run.error(), child_time_limit_text(500ms));
 }
 
+// The job is the kill-on-close one: see the next test, which ends what the child started.
+TEST(ChildProcess, RunsInItsJobFromItsStart) {
+    const auto run = run_child(self_path(), helper_args({"job"}), kNoLimit);
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run->stdout_bytes, "in job");
+}
+
 TEST(ChildProcess, WhatTheChildStartedIsEndedWithIt) {
     const std::string file = temp_file("pellora-tree-");
     DeleteFileW(widen(file).c_str());

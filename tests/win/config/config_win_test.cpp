@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "config/config.h"
 #include "monitor/history.h"
 #include "monitor/perfmon.h"
+#include "platform/file_write.h"
 #include "platform/local_time.h"
 #include "platform/win/file_dialogs.h"
 #include "platform/win/handles.h"
@@ -154,6 +156,66 @@ TEST_F(WinFiles, WriteFileBytesAndErrors) {
     }
     // Not the name cut short at the NUL.
     EXPECT_FALSE(fs::exists(root_ / L"cut.json"));
+}
+
+// Replacing a file whole, as the settings are saved: first save, replacement, a relative path,
+// a held file, a read-only file; never a temporary file left behind.
+TEST_F(WinFiles, ReplaceWholeFile) {
+    const fs::path target = root_ / L"config.json";
+    const fs::path temp = root_ / L"config.json.tmp";
+    const std::string path = utf8(target);
+
+    ASSERT_EQ(platform::replace_whole_file(path, "first"), std::nullopt);  // no file yet: moved into place
+    EXPECT_EQ(read(target), "first");
+    ASSERT_EQ(platform::replace_whole_file(path, "second"), std::nullopt);  // replaced
+    EXPECT_EQ(read(target), "second");
+    EXPECT_FALSE(fs::exists(temp));
+
+    // A path relative to the current folder, as the settings folder "." gives it.
+    wchar_t previous[MAX_PATH + 1];
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH + 1, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
+    const auto relative = platform::replace_whole_file("config.json", "relative");
+    SetCurrentDirectoryW(previous);
+    ASSERT_EQ(relative, std::nullopt) << relative->text;
+    EXPECT_EQ(read(target), "relative");
+
+    // Held without sharing for the whole call: given up after the retries, the old file whole.
+    {
+        platform::UniqueHandle held(CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+        const auto failed = platform::replace_whole_file(path, "held");
+        ASSERT_TRUE(failed.has_value());
+        EXPECT_EQ(failed->stage, platform::FileWriteStage::Replace);
+        EXPECT_EQ(failed->text, platform::os_error_text(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_EQ(read(target), "relative");
+    EXPECT_FALSE(fs::exists(temp));
+
+    // Held for a moment only, as a scanner does: a retry gets through.
+    {
+        HANDLE raw = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(raw, INVALID_HANDLE_VALUE);
+        std::thread release([raw, &temp] {
+            for (int i = 0; i < 5'000 && !fs::exists(temp); ++i) Sleep(1);  // the save has begun
+            Sleep(20);
+            CloseHandle(raw);
+        });
+        const auto saved = platform::replace_whole_file(path, "after a retry");
+        release.join();
+        EXPECT_EQ(saved, std::nullopt) << saved->text;
+    }
+    EXPECT_EQ(read(target), "after a retry");
+
+    // Read-only: left exactly as it is, although Wine would let a move replace it.
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    const auto refused = platform::replace_whole_file(path, "read-only");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->text, platform::os_error_text(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(read(target), "after a retry");
+    EXPECT_TRUE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(fs::exists(temp));
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(LocalTime, AgreesWithTheSystemZone) {

@@ -83,7 +83,9 @@ std::wstring file_name_of(const std::wstring& path) {
 // Runs before the test main; returns only when this process is no helper.
 bool run_helper_role() {
     const std::wstring self = self_path();
-    if (_wcsicmp(file_name_of(self).c_str(), std::wstring(kRecordCopyName).c_str()) == 0) {
+    const std::wstring name = file_name_of(self);
+    if (_wcsicmp(name.c_str(), std::wstring(kRecordCopyName).c_str()) == 0 ||
+        _wcsicmp(name.c_str(), std::wstring(kPlantedExplorerName).c_str()) == 0) {
         write_file_whole(self + L".txt", platform::narrow(GetCommandLineW()));
         ExitProcess(0);
     }

@@ -6,8 +6,9 @@
 //   --pellora-control-handle <value> <file> writes "open" or "closed": whether a handle of that
 //                                           value exists in it
 //   --pellora-control-service <name>        runs as the Win32 service <name> until told to stop
-// A copy of the program named pellora-record.exe writes its command line to its own path
-// with ".txt" added, whatever its arguments.
+// A copy of the program named pellora-record.exe (or explorer.exe, planted where a search
+// must not find it) writes its command line to its own path with ".txt" added, whatever its
+// arguments.
 #include <windows.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 namespace control_test {
 
 inline constexpr std::wstring_view kRecordCopyName = L"pellora-record.exe";
+inline constexpr std::wstring_view kPlantedExplorerName = L"explorer.exe";
 
 std::wstring self_path();
 

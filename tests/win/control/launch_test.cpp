@@ -3,14 +3,17 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "platform/win/handles.h"
 #include "platform/win/wide.h"
 #include "win/control/control_helper.h"
 
@@ -94,6 +97,41 @@ TEST(RunNewTask, BlankInputStartsNothing) {
         SCOPED_TRACE(blank);
         EXPECT_EQ(run_new_task(blank, false).error(), "コマンドまたはパスを入力してください");
         EXPECT_EQ(run_new_task(blank, true).error(), "コマンドまたはパスを入力してください");
+    }
+}
+
+std::set<DWORD> explorer_pids() {
+    std::set<DWORD> pids;
+    platform::UniqueHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W e{};
+    e.dwSize = sizeof e;
+    for (BOOL more = snap && Process32FirstW(snap.get(), &e); more; more = Process32NextW(snap.get(), &e)) {
+        if (_wcsicmp(e.szExeFile, L"explorer.exe") == 0) pids.insert(e.th32ProcessID);
+    }
+    return pids;
+}
+
+// An explorer.exe in the current folder (and so in the search CreateProcessW would make) is
+// never the one started.
+TEST(OpenFileLocation, StartsTheWindowsFoldersExplorerOnly) {
+    const ScratchDir dir(L"pellora-launch");
+    const std::wstring planted = dir.file(control_test::kPlantedExplorerName);
+    ASSERT_TRUE(CopyFileW(control_test::self_path().c_str(), planted.c_str(), FALSE));
+    wchar_t previous[MAX_PATH + 1];
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH + 1, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir.path().c_str()));
+    const std::set<DWORD> before = explorer_pids();
+
+    const auto opened = open_file_location(platform::narrow(control_test::self_path()));
+    SetCurrentDirectoryW(previous);
+    EXPECT_TRUE(opened.ok()) << opened.error();
+    EXPECT_FALSE(control_test::wait_for_file(planted + L".txt", 5s).has_value()) << "the planted explorer.exe ran";
+
+    // The Explorer window it opened is not this test's to keep.
+    for (DWORD pid : explorer_pids()) {
+        if (before.count(pid)) continue;
+        platform::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+        if (process && TerminateProcess(process.get(), 0)) WaitForSingleObject(process.get(), 5'000);
     }
 }
 
