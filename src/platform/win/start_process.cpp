@@ -103,8 +103,8 @@ Status start_process(std::string_view command_line, std::string_view application
     }
 
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(image.empty() ? nullptr : image.c_str(), line.data(), nullptr, nullptr, pass_streams ? TRUE : FALSE, flags, nullptr,
-                        nullptr, &startup.StartupInfo, &info)) {
+    if (!CreateProcessW(image.empty() ? nullptr : image.c_str(), line.data(), nullptr, nullptr,
+                        pass_streams ? TRUE : FALSE, flags, nullptr, nullptr, &startup.StartupInfo, &info)) {
         const DWORD code = GetLastError();
         return fail(os_error_text(code));
     }

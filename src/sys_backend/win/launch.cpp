@@ -39,7 +39,8 @@ namespace {
 platform::Result<std::string> explorer_path() {
     wchar_t folder[MAX_PATH + 1];
     const UINT n = GetWindowsDirectoryW(folder, MAX_PATH + 1);
-    if (n == 0 || n > MAX_PATH) return platform::fail(platform::os_error_text(n == 0 ? GetLastError() : ERROR_BUFFER_OVERFLOW));
+    if (n == 0 || n > MAX_PATH)
+        return platform::fail(platform::os_error_text(n == 0 ? GetLastError() : ERROR_BUFFER_OVERFLOW));
     std::wstring path(folder, n);
     if (path.back() != L'\\') path += L'\\';
     return platform::narrow(path + L"explorer.exe");
