@@ -34,8 +34,8 @@ struct WindowOptions {
 enum class WindowLevel { Normal, AlwaysOnTop };
 
 // Keys whose presses the application reads as counts, so that a press made between two frames
-// is never lost.
-enum class Key { F5, Escape, Enter };
+// is never lost. (Enter is the toolkit's: the field or button that has the focus takes it.)
+enum class Key { F5, Escape };
 
 // The toolkit's texture handle as an integer (ImTextureID holds it).
 using TextureId = std::uintptr_t;

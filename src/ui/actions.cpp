@@ -174,8 +174,7 @@ void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAc
         app.status_message = "PerfMon で " + action.text + " (PID " + pid_text(action.pid) + ") の追跡を開始しました";
         break;
     case UiActionTag::ReloadServices:
-        start_service_load(app);
-        app.status_message = "サービス一覧を再取得しています...";
+        if (start_service_load(app)) app.status_message = "サービス一覧を再取得しています...";
         break;
     case UiActionTag::ServiceControl: {
         if (action.arg > static_cast<std::uint8_t>(ServiceOp::Restart)) break;  // no such operation

@@ -53,6 +53,8 @@ std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const
     app->clock = shell.clock;
     app->read_font = shell.read_font;
 
+    // Tab, the arrows and Ctrl+Tab move the focus; Space and Enter press the focused item.
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     app->fonts = install_fonts(*ImGui::GetIO().Fonts, shell.read_font, app->dpi_scale);
     app->settings = load_config(app->settings_dir);
     app->palette = apply_theme(ctx, app->settings.theme, app->dpi_scale);

@@ -50,7 +50,6 @@ struct AppShell {
 struct FrameKeys {
     int f5 = 0;
     int escape = 0;
-    int enter = 0;
 };
 
 class TaskManagerApp final : public platform::GuiApp {
@@ -108,6 +107,8 @@ public:
     FontReader read_font = read_font_file;
     FrameKeys keys;                  // this frame's presses
     float top_panel_height = 0;      // measured in the previous frame; 0 before the first
+    bool tab_focus_placed = false;   // the keyboard focus was put on the active tab
+    bool popup_open = false;         // a popup or menu was open when the previous frame ended
     float bottom_panel_height = 0;
 };
 

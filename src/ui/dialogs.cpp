@@ -147,7 +147,7 @@ int right_button_row(const char* id, std::initializer_list<const char*> labels,
 
 }  // namespace
 
-void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin, bool enter,
+void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin,
                      platform::FileDialogs* files, DialogHandBack& out) {
     ImGui::TextUnformatted("実行するプログラム名、フォルダー、またはコマンドを入力してください:");
     vertical_space(4, fonts);
@@ -157,9 +157,9 @@ void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin, bo
     ImGui::SameLine();
     ImGui::SetNextItemWidth(250 * fonts.dpi_scale);
     // The field edits the string itself (growing it as needed), so a long command line is
-    // never cut short.
-    input_string("##command", command);
-    if (ImGui::IsItemDeactivated() && enter) out.confirm = true;
+    // never cut short. Enter is taken from the field in the frame it sees the key, so a press
+    // queued behind the last typed character still confirms, and only once.
+    if (input_string("##command", command, ImGuiInputTextFlags_EnterReturnsTrue)) out.confirm = true;
     ImGui::SameLine();
     if (ImGui::Button("参照(B)...") && files != nullptr) {
         if (std::optional<std::string> chosen = files->open()) command = command_for_browsed_path(*chosen);
@@ -319,8 +319,7 @@ void draw_active_dialog(TaskManagerApp& app, ImGuiContext& ctx) {
     if (ImGui::Begin(title.c_str(), nullptr, flags)) {
         switch (dialog) {
         case ActiveDialog::NewTask:
-            new_task_dialog(app.fonts, app.new_task_command, app.new_task_admin, enter_pressed(app.keys),
-                            app.dialogs.get(), hand_back);
+            new_task_dialog(app.fonts, app.new_task_command, app.new_task_admin, app.dialogs.get(), hand_back);
             break;
         case ActiveDialog::ConfirmEnd:
             kill_warning(app.fonts, kill_question(app.processes, app.dialog_pid, app.dialog_tree), app.palette.p23,

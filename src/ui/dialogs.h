@@ -78,9 +78,9 @@ std::vector<std::pair<std::string, std::string>> process_detail_rows(const Proce
 
 // ---- The bodies: each draws into the current window and fills `out` ----
 
-// `enter` is this frame's Enter press; `files` may be null, and the browse button then does
-// nothing.
-void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin, bool enter,
+// Enter confirms as the command field itself reports it; `files` may be null, and the browse
+// button then does nothing.
+void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin,
                      platform::FileDialogs* files, DialogHandBack& out);
 void kill_warning(const FontSet& fonts, std::string_view question, Rgba warning, DialogHandBack& out);
 void affinity_dialog(const FontSet& fonts, std::size_t count, std::uint64_t allowed, std::uint64_t& mask,

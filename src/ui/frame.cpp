@@ -90,8 +90,7 @@ void save_on_exit(TaskManagerApp& app) {
 
 void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowControl& window) {
     const MenuWindowScope menu_window(window);  // the menu's exit and always-on-top items command this window
-    app.keys = FrameKeys{window.take_key_presses(platform::Key::F5), window.take_key_presses(platform::Key::Escape),
-                         window.take_key_presses(platform::Key::Enter)};
+    app.keys = FrameKeys{window.take_key_presses(platform::Key::F5), window.take_key_presses(platform::Key::Escape)};
 
     take_services_message(app);
     take_npu_message(app);
@@ -100,11 +99,12 @@ void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowContro
 
     if (f5_pressed(app.keys)) {
         refresh_now(app);
-        if (app.settings.active_tab == Tab::Services) start_service_load(app);
-        app.status_message = "最新の情報に更新しました";
+        const bool reload_refused = app.settings.active_tab == Tab::Services && !start_service_load(app);
+        if (!reload_refused) app.status_message = "最新の情報に更新しました";
     }
 
-    if (escape_pressed(app.keys)) {
+    // With a popup or menu open, Escape is the toolkit's: it closes that popup and nothing else.
+    if (escape_pressed(app.keys) && !app.popup_open) {
         if (app.active_dialog != ActiveDialog::None)
             app.active_dialog = ActiveDialog::None;
         else if (app.compact_mode)
@@ -126,6 +126,7 @@ void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowContro
     if (!action.is_none()) carry_out_action(app, window, std::move(action));
     if (app.active_dialog != ActiveDialog::None) draw_active_dialog(app, ctx);
 
+    app.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     window.request_repaint_after(next_frame_delay_secs(app.settings.update_speed, app.last_refresh, app.clock()));
 }
 

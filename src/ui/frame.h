@@ -34,7 +34,6 @@ double next_frame_delay_secs(UpdateSpeed speed, std::chrono::steady_clock::time_
 // The key tests of the frame: at least one key-down of that key since the previous frame.
 inline bool f5_pressed(const FrameKeys& keys) { return keys.f5 > 0; }
 inline bool escape_pressed(const FrameKeys& keys) { return keys.escape > 0; }
-inline bool enter_pressed(const FrameKeys& keys) { return keys.enter > 0; }
 
 // One frame: loader results, timed refresh, F5, Escape, the panels and the central view, the
 // view's action, the open dialog, and the request for the next frame.

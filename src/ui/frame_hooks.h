@@ -12,8 +12,9 @@ namespace ui {
 // Starts a services load on a worker thread of its own; its result (the list, or the failure
 // text, also when the listing threw) arrives through a fresh `services_rx`, replacing (and so
 // discarding) any load still under way. Sets no status unless the system refuses the thread:
-// then the load ends at once with "バックグラウンド処理を開始できませんでした: " and the reason.
-void start_service_load(TaskManagerApp& app);
+// then the load ends at once with "バックグラウンド処理を開始できませんでした: " and the reason,
+// and false tells the caller to leave that status standing.
+bool start_service_load(TaskManagerApp& app);
 
 // Starts an NPU rescan on a worker thread; its result arrives through a fresh `npu_rx`. A
 // refused thread ends it at once, as for the services load.

@@ -45,7 +45,8 @@ float measured_height() {
 }  // namespace
 
 void draw_top_panel(TaskManagerApp& app, ImGuiContext& ctx, const PanelLayout& layout) {
-    // Keyboard navigation stays on here: a focused tab button can be activated from the keyboard.
+    // The top and central panels take the keyboard's focus (Ctrl+Tab moves it between them and
+    // the dialogs); the status bar has nothing to press.
     begin_panel("top_panel", layout.top, kPanelFlags & ~ImGuiWindowFlags_NoNav);
     top_panel(app, ctx);
     app.top_panel_height = measured_height();

@@ -41,7 +41,7 @@ void set_worker_starter(WorkerStarter starter) {
     worker_starter() = starter ? std::move(starter) : WorkerStarter(start_detached_thread);
 }
 
-void start_service_load(TaskManagerApp& app) {
+bool start_service_load(TaskManagerApp& app) {
     app.services_loading = true;
     auto [tx, rx] = make_one_shot_channel<ServicesMessage>();
     app.services_rx = std::move(rx);
@@ -58,7 +58,9 @@ void start_service_load(TaskManagerApp& app) {
         app.services_loading = false;
         app.services_rx.reset();
         app.status_message = refused_text(started);
+        return false;
     }
+    return true;
 }
 
 void start_npu_rescan(TaskManagerApp& app) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <imgui_internal.h>
+
 #include "ui/frame_hooks.h"
 #include "ui/widgets/paint.h"
 #include "ui/widgets/widgets.h"
@@ -135,8 +137,17 @@ void tab_bar(TaskManagerApp& app) {
         ImGui::PushID(static_cast<int>(i));
         const bool clicked = ImGui::InvisibleButton("tab", size);
         ImGui::PopID();
+        if (selected && !app.tab_focus_placed) {
+            // The keyboard starts on the active tab, its focus shown, so the first Space, Enter
+            // or arrow already acts.
+            ImGui::SetWindowFocus();
+            ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+            ImGui::NavRestoreHighlightAfterMove();
+            app.tab_focus_placed = true;
+        }
         const ImVec2 min = ImGui::GetItemRectMin();
         const ImVec2 max = ImGui::GetItemRectMax();
+        ImGui::RenderNavHighlight(ImRect(min, max), ImGui::GetItemID());
         const float rounding = pal.rounding * scale;
         painter.AddRectFilled(min, max, to_u32(selected ? pal.p1 : pal.p0), rounding, ImDrawFlags_RoundCornersTop);
         painter.AddRect(min, max, to_u32(selected ? pal.p8 : pal.p12), rounding, ImDrawFlags_RoundCornersTop,

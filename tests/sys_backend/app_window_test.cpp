@@ -1,5 +1,8 @@
-// Which captions the Applications view lists, and how windows are named after processes.
+// Which captions the Applications view lists, how windows are named after processes, and the
+// window calls a switch makes.
 #include "sys_backend/app_windows.h"
+
+#include "support/fake_backend/fake_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,31 @@ TEST(AppWindowCloaked, AnyCloakedBitHidesAndUnreadableDoesNot) {
         bool cloaked;
     } cases[] = {{std::nullopt, false}, {0u, false}, {1u, true}, {2u, true}, {4u, true}, {6u, true}};
     for (const auto& c : cases) EXPECT_EQ(is_cloaked_attribute(c.attribute), c.cloaked) << c.attribute.value_or(99);
+}
+
+// Only a minimised window is restored, and without waiting for its program; a maximised or a
+// normal one keeps its state. The foreground request decides the result.
+TEST(SwitchToWindow, RestoresOnlyAMinimisedWindowThenBringsItToTheFront) {
+    const struct {
+        const char* what;
+        bool minimised;
+        bool refused;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"minimised", true, false, {"minimised? 42", "restore 42", "foreground 42"}},
+        {"maximised or normal", false, false, {"minimised? 42", "foreground 42"}},
+        {"minimised, front refused", true, true, {"minimised? 42", "restore 42", "foreground 42"}},
+        {"normal, front refused", false, true, {"minimised? 42", "foreground 42"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_windows::reset();
+        fake_windows::set({fake_windows::FakeWindow{.title = "w", .hwnd = 42, .minimised = c.minimised}});
+        fake_windows::set_foreground_refused(c.refused);
+        EXPECT_EQ(switch_to_window(42), !c.refused);
+        EXPECT_EQ(fake_windows::calls().switch_calls, c.calls);
+    }
+    fake_windows::reset();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +14,9 @@
 #include <vector>
 
 #include "platform/gui_host.h"
+#include "ui/app.h"
+#include "ui/frame.h"
+#include "ui/widgets/headless_imgui.h"
 #include "support/fake_backend/fake_control.h"
 #include "support/fake_backend/fake_probes.h"
 #include "support/fake_backend/fake_sample.h"
@@ -56,4 +61,42 @@ public:
     std::vector<double> repaints;
     std::vector<std::string> textures;
     std::map<platform::Key, int> presses;
+};
+
+// An application built on the fake back end in a headless toolkit context, with no fonts, no
+// services load of its own and a settings folder of the test's, driven a frame at a time.
+class HeadlessApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_fake_backend();
+        dir = fresh_test_dir("pellora_headless_app_");
+        ui::AppShell shell;
+        shell.settings_dir = dir;
+        shell.read_font = [](const std::string&) { return std::optional<std::vector<unsigned char>>{}; };
+        shell.read_env = [](const char*) { return std::optional<std::string>{}; };
+        imgui.frame([] {});  // a context that has run a frame, as the host's has
+        app = ui::build_app(window, shell);
+        app->services_rx.reset();  // the load build_app started is not waited for
+        app->services_loading = false;
+    }
+    void TearDown() override {
+        app.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // One frame of the application; `after` runs in the same frame once the application is done.
+    void frame(const std::function<void()>& after = {}) {
+        ImGui::NewFrame();
+        ui::update_frame(*app, imgui.context(), window);
+        if (after) after();
+        ImGui::Render();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+
+    test_ui::HeadlessImGui imgui;
+    FakeWindow window;
+    std::filesystem::path dir;
+    std::unique_ptr<ui::TaskManagerApp> app;
 };

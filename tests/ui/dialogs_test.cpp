@@ -196,7 +196,7 @@ protected:
 TEST_F(DialogBody, NewTaskButtonsAndQuickCommands) {
     std::string command = "notepad";
     bool admin = true;
-    auto body = [&](DialogHandBack& out) { ui::new_task_dialog(fonts, command, admin, false, nullptr, out); };
+    auto body = [&](DialogHandBack& out) { ui::new_task_dialog(fonts, command, admin, nullptr, out); };
     EXPECT_EQ(draw(body), DialogHandBack{});
 
     DialogHandBack ok = press_and_draw(id_of({"new_task_buttons", "OK"}), body);
@@ -214,29 +214,58 @@ TEST_F(DialogBody, NewTaskButtonsAndQuickCommands) {
     EXPECT_TRUE(admin);  // untouched by the buttons
 }
 
-TEST_F(DialogBody, EnterConfirmsOnlyWhenTheFieldLosesFocusThroughIt) {
-    for (const bool enter : {true, false}) {
-        SCOPED_TRACE(enter);
+// Enter in the command field confirms exactly once, also when it is queued in one frame behind
+// the last typed character (the toolkit then hands the key to the field a frame later).
+TEST_F(DialogBody, EnterInTheFieldConfirmsExactlyOnce) {
+    const struct {
+        const char* what;
+        const char* typed;  // queued together with the Enter press
+        const char* command;
+    } cases[] = {
+        {"Enter on its own", "", "cmd"},
+        {"Enter with the last character", "x", "cmdx"},
+        {"Enter with several characters", "漢字", "cmd漢字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         std::string command = "cmd";
         bool admin = false;
-        auto body = [&](DialogHandBack& out) { ui::new_task_dialog(fonts, command, admin, enter, nullptr, out); };
+        auto body = [&](DialogHandBack& out) { ui::new_task_dialog(fonts, command, admin, nullptr, out); };
         press(id_of({"new_task_input", "##command"}));
         EXPECT_FALSE(draw(body).confirm);
-        EXPECT_FALSE(draw(body).confirm);  // focused, typing
+        ImGui::GetIO().AddKeyEvent(ImGuiKey_End, true);
+        ImGui::GetIO().AddKeyEvent(ImGuiKey_End, false);
+        EXPECT_FALSE(draw(body).confirm);  // focused, the caret at the end
+        ImGui::GetIO().AddInputCharactersUTF8(c.typed);
         ImGui::GetIO().AddKeyEvent(ImGuiKey_Enter, true);
-        DialogHandBack left = draw(body);
         ImGui::GetIO().AddKeyEvent(ImGuiKey_Enter, false);
-        EXPECT_EQ(left.confirm, enter);
-        EXPECT_FALSE(left.close);
-        EXPECT_EQ(command, "cmd");
+        int confirms = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            const DialogHandBack out = draw(body);
+            confirms += out.confirm ? 1 : 0;
+            EXPECT_FALSE(out.close);
+        }
+        EXPECT_EQ(confirms, 1);
+        EXPECT_EQ(command, c.command);
     }
+}
+
+// Enter with the field not being edited is not the dialog's: nothing is confirmed.
+TEST_F(DialogBody, EnterOutsideTheFieldDoesNotConfirm) {
+    std::string command = "cmd";
+    bool admin = false;
+    auto body = [&](DialogHandBack& out) { ui::new_task_dialog(fonts, command, admin, nullptr, out); };
+    draw(body);
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_Enter, true);
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_Enter, false);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(draw(body), DialogHandBack{});
 }
 
 TEST_F(DialogBody, TypingGrowsALongCommandLine) {
     const std::string long_command = "cmd /c echo " + std::string(6000, 'a');
     std::string command = long_command;
     bool admin = false;
-    auto body = [&](DialogHandBack& out) { ui::new_task_dialog(fonts, command, admin, false, nullptr, out); };
+    auto body = [&](DialogHandBack& out) { ui::new_task_dialog(fonts, command, admin, nullptr, out); };
     press(id_of({"new_task_input", "##command"}));
     draw(body);
     ImGui::GetIO().AddKeyEvent(ImGuiKey_End, true);
@@ -261,7 +290,7 @@ TEST_F(DialogBody, BrowseQuotesAChosenPathWithBlanksAndKeepsTheTextOnCancel) {
         PickingDialogs files(c.pick);
         std::string command = "typed";
         bool admin = false;
-        auto body = [&](DialogHandBack& out) { ui::new_task_dialog(fonts, command, admin, false, &files, out); };
+        auto body = [&](DialogHandBack& out) { ui::new_task_dialog(fonts, command, admin, &files, out); };
         EXPECT_EQ(press_and_draw(id_of({"new_task_input", "参照(B)..."}), body), DialogHandBack{});
         draw(body);
         EXPECT_EQ(files.opened, 1);

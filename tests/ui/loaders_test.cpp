@@ -86,6 +86,30 @@ TEST_F(Loaders, ARefusedThreadEndsTheLoadWithTheReason) {
     EXPECT_FALSE(app->services_loading);
 }
 
+// The refusal's text is what the user must see: neither the reload action nor F5 on the
+// Services view covers it with their own texts.
+TEST_F(Loaders, ARefusedServicesThreadKeepsItsStatusAfterReloadAndF5) {
+    app->settings.active_tab = Tab::Services;
+    ui::set_worker_starter(refusing_worker);
+    const struct {
+        const char* what;
+        std::function<void()> start;
+    } starts[] = {
+        {"reload action", [&] { ui::carry_out_action(*app, window, ui::UiAction{.tag = ui::UiActionTag::ReloadServices}); }},
+        {"F5", [&] {
+             window.presses[platform::Key::F5] = 1;
+             frame();
+         }},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.what);
+        app->status_message = "準備完了";
+        s.start();
+        EXPECT_FALSE(app->services_loading);
+        EXPECT_EQ(app->status_message, "バックグラウンド処理を開始できませんでした: Resource temporarily unavailable");
+    }
+}
+
 TEST_F(Loaders, TheLatestStartWins) {
     // Two loads under way; only the second one's result is taken.
     std::vector<std::function<void()>> pending;

@@ -209,7 +209,7 @@ private:
     PresentGate present_gate_;
     int last_window_count_ = 0;
     int last_popup_count_ = 0;
-    int key_presses_[3] = {0, 0, 0};  // by Key
+    int key_presses_[2] = {0, 0};  // by Key
     GuiApp* app_ = nullptr;
     bool exit_hook_done_ = false;
 };
@@ -218,7 +218,6 @@ void Win32Host::count_key_press(WPARAM vk) {
     switch (vk) {
     case VK_F5: ++key_presses_[static_cast<size_t>(Key::F5)]; break;
     case VK_ESCAPE: ++key_presses_[static_cast<size_t>(Key::Escape)]; break;
-    case VK_RETURN: ++key_presses_[static_cast<size_t>(Key::Enter)]; break;
     default: break;
     }
 }

@@ -59,11 +59,18 @@ std::vector<AppWindowRow> enum_app_windows(const std::vector<ProcessRow>& proces
     return std::move(context.rows);
 }
 
-bool switch_to_window(WindowHandle hwnd) {
-    HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd));
-    ShowWindow(window, SW_RESTORE);
-    return SetForegroundWindow(window) != FALSE;
-}
+namespace {
+
+HWND hwnd_of(WindowHandle hwnd) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd)); }
+
+}  // namespace
+
+bool window_is_minimised(WindowHandle hwnd) { return IsIconic(hwnd_of(hwnd)) != FALSE; }
+
+// Its result says only whether the window was visible before: not examined.
+void restore_window_async(WindowHandle hwnd) { ShowWindowAsync(hwnd_of(hwnd), SW_RESTORE); }
+
+bool make_foreground_window(WindowHandle hwnd) { return SetForegroundWindow(hwnd_of(hwnd)) != FALSE; }
 
 platform::Status post_close_window(WindowHandle hwnd) {
     HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd));

@@ -137,7 +137,7 @@ UiAction disk_load_section(const PerfMetrics& metrics, const SelectedDisk& disk,
     group_box("ディスク負荷", palette, fonts,
               [&] { led_meter("DISK", disk.active_pct, palette.p22, palette, height, fonts); });
     ImGui::SameLine();
-    const DiskRowWidths widths = disk_row_widths(ImGui::GetContentRegionAvail().x, s);
+    const DiskRowWidths widths = disk_row_widths(ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x, s);
     group_box(disk_card_title(disk.name), palette, fonts, [&] {
         if (draw_graph(disk_history_graph(disk, peak, palette), widths.graph, height, palette, fonts).double_clicked) {
             action = compact_mode_action(true);

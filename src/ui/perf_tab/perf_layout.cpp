@@ -43,12 +43,12 @@ float memory_row_graph_width(float available, bool npu_known, float scale) {
     return std::max((b - 44.0f * s * (k - 1)) / k, 160.0f * s);
 }
 
-DiskRowWidths disk_row_widths(float available, float scale) {
+DiskRowWidths disk_row_widths(float available, float spacing, float scale) {
     const float s = usable_scale(scale);
     const float b = std::max(finite_or_zero(available), 320.0f * s);
     DiskRowWidths widths;
     widths.graph = std::max((b - 36.0f * s) * 0.54f, 180.0f * s);
-    widths.drives = std::max(b - widths.graph - 32.0f * s, 160.0f * s);
+    widths.drives = std::max(b - widths.graph - 32.0f * s - finite_or_zero(spacing), 160.0f * s);
     return widths;
 }
 

@@ -37,13 +37,14 @@ CompactGraphSize compact_graph_size(float width, float height, bool npu_known, f
 // two cards (three with an NPU), 44 pt apart, over at least 320 pt; each at least 160 pt.
 float memory_row_graph_width(float available, bool npu_known, float scale = 1.0f);
 
-// The disk row after its meter: the graph takes 54 % of the width (at least 180 pt), the
-// drive list the rest (at least 160 pt), over at least 320 pt.
+// The inner widths of the disk row's two cards after its meter: the graph takes 54 % of the
+// width (at least 180 pt), the drive list the rest (at least 160 pt) less the cards' margins
+// (32 pt) and the `spacing` between the two cards, over at least 320 pt.
 struct DiskRowWidths {
     float graph = 0;
     float drives = 0;
 };
-DiskRowWidths disk_row_widths(float available, float scale = 1.0f);
+DiskRowWidths disk_row_widths(float available, float spacing, float scale = 1.0f);
 
 // Each of the two summary columns: half the width less 36 pt, at least 200 pt.
 float summary_column_width(float available, float scale = 1.0f);

@@ -11,6 +11,7 @@ namespace {
 struct State {
     std::vector<FakeWindow> windows;
     Calls calls;
+    bool foreground_refused = false;
 };
 
 State& state() {
@@ -24,9 +25,37 @@ void set(std::vector<FakeWindow> windows) { state().windows = std::move(windows)
 
 const Calls& calls() { return state().calls; }
 
+void set_foreground_refused(bool refused) { state().foreground_refused = refused; }
+
 void reset() { state() = {}; }
 
+namespace {
+
+void log_switch_call(const char* what, WindowHandle hwnd) {
+    state().calls.switch_calls.push_back(std::string(what) + " " + std::to_string(hwnd));
+}
+
+}  // namespace
+
 }  // namespace fake_windows
+
+bool window_is_minimised(WindowHandle hwnd) {
+    fake_windows::log_switch_call("minimised?", hwnd);
+    for (const auto& w : fake_windows::state().windows)
+        if (w.hwnd == hwnd) return w.minimised;
+    return false;
+}
+
+void restore_window_async(WindowHandle hwnd) {
+    fake_windows::log_switch_call("restore", hwnd);
+    for (auto& w : fake_windows::state().windows)
+        if (w.hwnd == hwnd) w.minimised = false;
+}
+
+bool make_foreground_window(WindowHandle hwnd) {
+    fake_windows::log_switch_call("foreground", hwnd);
+    return !fake_windows::state().foreground_refused;
+}
 
 std::vector<AppWindowRow> enum_app_windows(const std::vector<ProcessRow>& processes) {
     auto& s = fake_windows::state();

@@ -66,10 +66,10 @@ TEST(PerfLayout, RowWidths) {
     EXPECT_FLOAT_EQ(ui::memory_row_graph_width(100, false), 160);  // over 320: 138
     EXPECT_FLOAT_EQ(ui::memory_row_graph_width(100, true), 160);
 
-    const ui::DiskRowWidths wide = ui::disk_row_widths(1000);
+    const ui::DiskRowWidths wide = ui::disk_row_widths(1000, 8);
     EXPECT_NEAR(wide.graph, 520.56f, 1e-3);
-    EXPECT_NEAR(wide.drives, 447.44f, 1e-3);
-    const ui::DiskRowWidths narrow = ui::disk_row_widths(300);
+    EXPECT_NEAR(wide.drives, 439.44f, 1e-3);  // the spacing between the cards is left out
+    const ui::DiskRowWidths narrow = ui::disk_row_widths(300, 8);
     EXPECT_FLOAT_EQ(narrow.graph, 180);
     EXPECT_FLOAT_EQ(narrow.drives, 160);
 

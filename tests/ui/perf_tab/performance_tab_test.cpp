@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "ui/group_box.h"
 #include "ui/perf_tab/disk_section.h"
 #include "ui/widgets/headless_imgui.h"
 #include "ui/widgets/paint.h"
@@ -163,6 +164,22 @@ TEST_F(PerformanceTab, ClickOnADriveNameTogglesTheChoice) {
     selected_disk = "0";
     ui::toggle_drive(selected_disk, "1");
     EXPECT_EQ(selected_disk, std::optional<std::string>("1"));
+}
+
+// The drive list card ends inside its row (with its right border in view) at every window
+// width wide enough for both cards' least widths.
+TEST_F(PerformanceTab, DriveCardStaysInsideTheRow) {
+    for (const float width : {900.0f, 1080.0f, 1333.0f, 1920.0f}) {
+        SCOPED_TRACE(width);
+        ImGui::GetIO().DisplaySize = ImVec2(width, 900);
+        draw(false);
+        draw(false);
+        const ImGuiWindow* list = test_ui::window_containing("perf_drive_list");
+        ASSERT_NE(list, nullptr);
+        const float card_right = list->Rect().Max.x + ui::kGroupBoxMarginPt;
+        EXPECT_LE(card_right, list->ParentWindow->WorkRect.Max.x + 0.5f);
+        EXPECT_GT(card_right, list->ParentWindow->WorkRect.Max.x - 2.0f);  // and still fills it
+    }
 }
 
 TEST_F(PerformanceTab, OddInputsDrawWithoutHarm) {

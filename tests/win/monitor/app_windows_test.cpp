@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -111,6 +112,82 @@ TEST(EnumAppWindows, WindowOfAProcessWithoutRowIsUnknown) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->process_name, "Unknown");
     EXPECT_EQ(row->pid, GetCurrentProcessId());
+}
+
+// A window owned by a thread of its own that pumps its messages, as another program's window
+// would be: what is shown asynchronously reaches it through its queue.
+class WindowOnItsOwnThread {
+public:
+    WindowOnItsOwnThread() {
+        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = std::thread([this, ready] {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof(wc);
+            wc.lpfnWndProc = proc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = kThreadClass;
+            RegisterClassExW(&wc);
+            window_ = CreateWindowExW(0, kThreadClass, L"Pellora switch test", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            SetEvent(ready);
+            if (!window_) return;
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+            UnregisterClassW(kThreadClass, GetModuleHandleW(nullptr));
+        });
+        WaitForSingleObject(ready, 10000);
+        CloseHandle(ready);
+    }
+    ~WindowOnItsOwnThread() {
+        if (window_) SendMessageW(window_, WM_CLOSE, 0, 0);
+        thread_.join();
+    }
+
+    HWND get() const { return window_; }
+    // Shows the window from its own thread and waits until it has been handled.
+    void show(int command) const {
+        ShowWindowAsync(window_, command);
+        settle();
+    }
+    // Returns once the window's thread has handled everything queued before.
+    void settle() const {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+    }
+
+private:
+    static constexpr wchar_t kThreadClass[] = L"PelloraSwitchTest";
+    static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+
+    HWND window_ = nullptr;
+    std::thread thread_;
+};
+
+TEST(SwitchToWindow, AMaximisedWindowStaysMaximisedAndAMinimisedOneIsRestored) {
+    const struct {
+        const char* what;
+        int shown;
+        bool zoomed;  // after the switch
+    } cases[] = {
+        {"maximised", SW_SHOWMAXIMIZED, true},
+        {"normal", SW_SHOWNORMAL, false},
+        {"minimised", SW_SHOWMINIMIZED, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowOnItsOwnThread window;
+        if (!window.get()) GTEST_SKIP() << "no window can be created here (no display)";
+        window.show(c.shown);
+        ASSERT_EQ(IsIconic(window.get()) != FALSE, c.shown == SW_SHOWMINIMIZED);
+        switch_to_window(handle_of(window.get()));  // whether the system grants the front is its own affair
+        window.settle();
+        EXPECT_FALSE(IsIconic(window.get()));
+        EXPECT_EQ(IsZoomed(window.get()) != FALSE, c.zoomed);
+        EXPECT_TRUE(IsWindowVisible(window.get()));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+// The program by keyboard: the focus starts on the tab row, Tab and the arrows move it, Space
+// and Enter press the focused tab or dialog button, Ctrl+Tab goes from panel to panel, and no
+// press of Escape or Enter acts twice.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ui/app_test_support.h"
+
+namespace {
+
+using test_ui::id_in;
+using test_ui::window_containing;
+
+class Keyboard : public HeadlessApp {
+protected:
+    // A key pressed and released in frames of their own, and a frame more for what it did.
+    void press(ImGuiKey key, ImGuiKeyChord mods = 0) {
+        ImGuiIO& io = ImGui::GetIO();
+        if (mods & ImGuiMod_Ctrl) io.AddKeyEvent(ImGuiMod_Ctrl, true);
+        frame();
+        io.AddKeyEvent(key, true);
+        frame();
+        io.AddKeyEvent(key, false);
+        frame();
+        if (mods & ImGuiMod_Ctrl) io.AddKeyEvent(ImGuiMod_Ctrl, false);
+        frames(2);
+    }
+    // Escape as the host counts it and as the toolkit sees it: one press.
+    void press_escape() {
+        window.presses[platform::Key::Escape] = 1;
+        press(ImGuiKey_Escape);
+    }
+
+    static ImGuiID tab_id(int index) {
+        return ImHashStr("tab", 0, ImHashData(&index, sizeof index, ImGui::FindWindowByName("top_panel")->ID));
+    }
+    static const char* focused_panel() {
+        return GImGui->NavWindow != nullptr ? GImGui->NavWindow->RootWindow->Name : "";
+    }
+};
+
+TEST_F(Keyboard, FocusStartsOnTheActiveTabAndTheKeysChooseAnother) {
+    const struct {
+        const char* what;
+        ImGuiKey move;
+        ImGuiKey activate;
+    } cases[] = {
+        {"arrow, Space", ImGuiKey_RightArrow, ImGuiKey_Space},
+        {"arrow, Enter", ImGuiKey_RightArrow, ImGuiKey_Enter},
+        {"Tab, Space", ImGuiKey_Tab, ImGuiKey_Space},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();  // a new application, which places the focus afresh
+        app->settings.active_tab = Tab::Processes;
+        frames(2);
+        EXPECT_STREQ(focused_panel(), "top_panel");
+        EXPECT_EQ(GImGui->NavId, tab_id(1));
+        EXPECT_FALSE(GImGui->NavDisableHighlight);  // shown, so the first key already acts
+
+        press(c.move);
+        EXPECT_EQ(GImGui->NavId, tab_id(2));
+        EXPECT_EQ(app->settings.active_tab, Tab::Processes);
+        press(c.activate);
+        EXPECT_EQ(app->settings.active_tab, Tab::Services);
+        EXPECT_EQ(load_config(dir).active_tab, Tab::Services);  // as a click saves it
+    }
+}
+
+TEST_F(Keyboard, CtrlTabGoesFromTheTabRowToTheCentralPanelAndBack) {
+    frames(2);
+    ASSERT_STREQ(focused_panel(), "top_panel");
+    press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+    EXPECT_STREQ(focused_panel(), "central_panel");
+    press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+    EXPECT_STREQ(focused_panel(), "top_panel");
+}
+
+TEST_F(Keyboard, SpaceOrEnterPressesTheFocusedDialogButtonOnce) {
+    for (const ImGuiKey key : {ImGuiKey_Space, ImGuiKey_Enter}) {
+        SCOPED_TRACE(ImGui::GetKeyName(key));
+        // The new-task dialog's Cancel button: Enter on it cancels and runs nothing.
+        app->new_task_command = "notepad";
+        app->active_dialog = ui::ActiveDialog::NewTask;
+        frames(2);
+        ImGuiWindow* dialog = window_containing("###dialog1");
+        ASSERT_NE(dialog, nullptr);
+        ImGui::SetFocusID(id_in(dialog->ID, {"new_task_buttons", "キャンセル"}), dialog);
+        GImGui->NavDisableHighlight = false;  // as after a move by Tab or an arrow
+        press(key);
+        EXPECT_EQ(app->active_dialog, ui::ActiveDialog::None);
+        EXPECT_TRUE(fake_control::launch()->calls.empty());
+
+        // The same key on OK runs the task exactly once.
+        app->active_dialog = ui::ActiveDialog::NewTask;
+        frames(2);
+        dialog = window_containing("###dialog1");
+        ImGui::SetFocusID(id_in(dialog->ID, {"new_task_buttons", "OK"}), dialog);
+        GImGui->NavDisableHighlight = false;
+        press(key);
+        EXPECT_EQ(app->active_dialog, ui::ActiveDialog::None);
+        EXPECT_EQ(fake_control::launch()->calls.size(), 1u);
+        fake_control::launch()->calls.clear();
+    }
+}
+
+// A popup open over a dialog, or in compact mode: the first Escape closes the popup only.
+TEST_F(Keyboard, EscapeThatClosesAPopupDoesNothingElse) {
+    const struct {
+        const char* what;
+        bool dialog;
+    } cases[] = {{"dialog", true}, {"compact mode", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->active_dialog = c.dialog ? ui::ActiveDialog::About : ui::ActiveDialog::None;
+        app->compact_mode = true;
+        bool open_popup = true;
+        bool popup_shown = false;
+        const auto popup = [&] {
+            if (open_popup) ImGui::OpenPopup("test_popup");
+            open_popup = false;
+            popup_shown = ImGui::BeginPopup("test_popup");
+            if (popup_shown) {
+                ImGui::TextUnformatted("popup");
+                ImGui::EndPopup();
+            }
+        };
+        for (int i = 0; i < 3; ++i) frame(popup);
+        ASSERT_TRUE(popup_shown);
+
+        window.presses[platform::Key::Escape] = 1;
+        ImGui::GetIO().AddKeyEvent(ImGuiKey_Escape, true);
+        frame(popup);
+        ImGui::GetIO().AddKeyEvent(ImGuiKey_Escape, false);
+        frame(popup);
+        EXPECT_FALSE(popup_shown);
+        EXPECT_EQ(app->active_dialog != ui::ActiveDialog::None, c.dialog);
+        EXPECT_TRUE(app->compact_mode);
+
+        press_escape();  // the next press is the shell's again
+        EXPECT_EQ(app->active_dialog, ui::ActiveDialog::None);
+        EXPECT_EQ(app->compact_mode, c.dialog);
+        app->compact_mode = false;
+    }
+}
+
+// F5 is the host's, whatever holds the focus: here the new-task dialog's field, being edited.
+TEST_F(Keyboard, F5RefreshesWhileAFieldHasTheKeyboard) {
+    app->settings.update_speed = UpdateSpeed::Paused;
+    app->active_dialog = ui::ActiveDialog::NewTask;
+    frames(2);
+    ImGui::ActivateItemByID(id_in(window_containing("###dialog1")->ID, {"new_task_input", "##command"}));
+    frames(2);
+    ASSERT_NE(GImGui->ActiveId, 0u);
+    const int before = fake_sample::calls().sample;
+    window.presses[platform::Key::F5] = 1;
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_F5, true);
+    frame();
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_F5, false);
+    frame();
+    EXPECT_EQ(fake_sample::calls().sample, before + 1);
+    EXPECT_EQ(app->status_message, "最新の情報に更新しました");
+    EXPECT_EQ(app->active_dialog, ui::ActiveDialog::NewTask);
+}
+
+}  // namespace
