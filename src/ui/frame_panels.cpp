@@ -61,7 +61,8 @@ void draw_bottom_panel(TaskManagerApp& app, const PanelLayout& layout) {
 }
 
 void draw_central_panel(TaskManagerApp& app, const PanelLayout& layout, UiAction& slot) {
-    begin_panel("central_panel", layout.central, kPanelFlags & ~ImGuiWindowFlags_NoNav);
+    // A view taller than the panel (a small window) scrolls, so every part of it can be reached.
+    begin_panel("central_panel", layout.central, kPanelFlags & ~(ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollbar));
     slot = central_panel(app);
     ImGui::End();
 }

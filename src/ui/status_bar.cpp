@@ -29,15 +29,35 @@ std::vector<StatusCell> status_cells(const PerfMetrics& metrics, bool npu_availa
     std::vector<StatusCell> cells;
     cells.push_back({"プロセス: " + std::to_string(metrics.process_count), 102});
     cells.push_back({"CPU 使用率: " + format_fixed(metrics.cpu_total_pct, 0) + "%", 108});
-    cells.push_back({"メモリ: " + memory.used + " / " + memory.total, 172});
-    cells.push_back({std::string(disk), 212});
-    if (npu_available) cells.push_back({"NPU: " + format_fixed(metrics.npu_pct, 0) + "%", 82});
+    cells.push_back({"メモリ: " + memory.used + " / " + memory.total, 172, 1});
+    cells.push_back({std::string(disk), 212, 3});
+    if (npu_available) cells.push_back({"NPU: " + format_fixed(metrics.npu_pct, 0) + "%", 82, 2});
     cells.push_back({std::string(status_message), 0});
     return cells;
 }
 
 float status_message_width(float free_width, float dpi_scale) {
     return std::max(kStatusMessageMinWidth * dpi_scale, free_width);
+}
+
+std::vector<StatusCell> fit_status_cells(std::vector<StatusCell> cells, float row_width, float spacing,
+                                         float dpi_scale) {
+    if (cells.empty()) return cells;
+    for (std::size_t i = 0; i + 1 < cells.size(); ++i) cells[i].width *= dpi_scale;
+    auto free_width = [&] {
+        float used = 0;
+        for (std::size_t i = 0; i + 1 < cells.size(); ++i) used += cells[i].width + spacing;
+        return row_width - used;
+    };
+    while (free_width() < kStatusMessageReadableWidth * dpi_scale) {
+        const auto first_to_go = std::max_element(cells.begin(), cells.end() - 1, [](const StatusCell& a, const StatusCell& b) {
+            return a.give_way < b.give_way;
+        });
+        if (first_to_go == cells.end() - 1 || first_to_go->give_way == 0) break;
+        cells.erase(first_to_go);
+    }
+    cells.back().width = status_message_width(free_width(), dpi_scale);
+    return cells;
 }
 
 void status_cell(std::string_view text, float width, const ThemePalette& palette, const FontSet& fonts) {
@@ -58,13 +78,11 @@ void status_cell(std::string_view text, float width, const ThemePalette& palette
 void status_bar_fields(TaskManagerApp& app, const MemoryTexts& memory, std::string_view disk) {
     const float scale = app.dpi_scale;
     const std::vector<StatusCell> cells =
-        status_cells(app.metrics, app.monitor.hardware.npu.available(), memory, disk, app.status_message);
+        fit_status_cells(status_cells(app.metrics, app.monitor.hardware.npu.available(), memory, disk, app.status_message),
+                         ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x, scale);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) ImGui::SameLine();
-        const bool message = i + 1 == cells.size();
-        const float width = message ? status_message_width(ImGui::GetContentRegionAvail().x, scale)
-                                    : cells[i].width * scale;
-        status_cell(cells[i].text, width, app.palette, app.fonts);
+        status_cell(cells[i].text, cells[i].width, app.palette, app.fonts);
     }
 }
 

@@ -14,6 +14,8 @@ namespace ui {
 
 inline constexpr float kStatusCellHeight = 22.0f;       // logical pixels
 inline constexpr float kStatusMessageMinWidth = 80.0f;
+// The width the message keeps in a narrow window, fixed cells giving way for it.
+inline constexpr float kStatusMessageReadableWidth = 180.0f;
 
 struct MemoryTexts {
     std::string used;   // "1234.5 MB"
@@ -28,6 +30,9 @@ std::string disk_text(const PerfMetrics& metrics);
 struct StatusCell {
     std::string text;
     float width = 0;  // logical pixels; 0 for the message cell, which takes what is left
+    // 0: always shown; otherwise the cell is left out of a row too narrow for it and a readable
+    // message, the highest first.
+    int give_way = 0;
 };
 
 // The cells from left to right: five without an NPU, six with one; the message cell is last.
@@ -36,6 +41,12 @@ std::vector<StatusCell> status_cells(const PerfMetrics& metrics, bool npu_availa
 
 // The message cell's width: the free width of the row, at least 80.
 float status_message_width(float free_width, float dpi_scale);
+
+// The cells drawn in a row `row_width` toolkit pixels wide with `spacing` between cells, their
+// widths in toolkit pixels: while the message would get less than its readable width, the cell
+// that gives way first is left out (disk, then NPU, then memory); the message takes the rest.
+std::vector<StatusCell> fit_status_cells(std::vector<StatusCell> cells, float row_width, float spacing,
+                                         float dpi_scale);
 
 // The bottom panel's contents, drawn into the current window.
 void status_bar(TaskManagerApp& app);

@@ -64,6 +64,37 @@ TEST(StatusBar, MessageCellTakesTheFreeWidthButAtLeastEighty) {
     EXPECT_EQ(ui::status_message_width(-50, 1.5f), 120);
 }
 
+// In a narrow window the fixed cells give way, disk first, then NPU, then memory, until the
+// message has its readable width; process count and CPU load always stay.
+TEST(StatusBar, NarrowRowsLeaveOutCellsSoTheMessageStaysReadable) {
+    const struct {
+        const char* what;
+        bool npu;
+        float row;
+        float scale;
+        std::vector<std::string> shown;  // leading words of the texts, the message last
+        float message;
+    } cases[] = {
+        {"full width", false, 1064, 1, {"プロセス", "CPU", "メモリ", "ディスク", "msg"}, 438},
+        {"full width with NPU", true, 1064, 1, {"プロセス", "CPU", "メモリ", "ディスク", "NPU", "msg"}, 348},
+        {"smallest window", false, 604, 1, {"プロセス", "CPU", "メモリ", "msg"}, 198},
+        {"smallest window with NPU", true, 604, 1, {"プロセス", "CPU", "メモリ", "msg"}, 198},
+        {"narrower still", true, 500, 1, {"プロセス", "CPU", "msg"}, 274},
+        {"far too narrow", false, 200, 1, {"プロセス", "CPU", "msg"}, 80},
+        {"smallest window at 200 %", false, 1208, 2, {"プロセス", "CPU", "メモリ", "msg"}, 396},
+    };
+    PerfMetrics m;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto cells = ui::fit_status_cells(ui::status_cells(m, c.npu, ui::memory_texts(m), ui::disk_text(m), "msg"),
+                                                c.row, 8 * c.scale, c.scale);
+        ASSERT_EQ(cells.size(), c.shown.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].text.rfind(c.shown[i], 0), 0u) << cells[i].text;
+        EXPECT_FLOAT_EQ(cells.back().width, c.message);
+        EXPECT_FLOAT_EQ(cells.front().width, 102 * c.scale);
+    }
+}
+
 TEST(CaptionBand, TextEndsWithTheThemeTitle) {
     HardwareInfo hw;
     hw.host_name = "DESKTOP-01";

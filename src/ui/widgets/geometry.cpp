@@ -95,6 +95,15 @@ Rect history_plot_rect(const Rect& frame, float scale) {
     return Rect{frame.x0 + 2 * s, frame.y0 + 4 * s, frame.x1 - 2 * s, frame.y1 - 4 * s};
 }
 
+GraphLabelPlaces graph_label_places(const Rect& frame, float title_width, float title_height, float caption_width,
+                                    float scale) {
+    const float s = usable_scale(scale);
+    GraphLabelPlaces places{Point{frame.x0 + 6 * s, frame.y0 + 5 * s}, Point{frame.x1 - 6 * s, frame.y0 + 5 * s}};
+    const bool meet = places.title.x + title_width + 8 * s > places.caption.x - caption_width;
+    if (meet) places.caption.y += title_height + 1 * s;
+    return places;
+}
+
 std::vector<Line> history_grid_lines(const Rect& frame, float scale) {
     std::vector<Line> lines;
     if (!finite(frame)) return lines;

@@ -100,6 +100,16 @@ Rect history_plot_rect(const Rect& frame, float scale = 1.0f);
 // has no grid; each direction is capped at 4096 lines.
 std::vector<Line> history_grid_lines(const Rect& frame, float scale = 1.0f);
 
+// Where history_graph puts its title (top-left corner) and caption (top-right corner): 6 pt in
+// from the sides and 5 pt from the top, on one line while 8 pt or more stay between them,
+// otherwise the caption on the line under the title, so the two never overlap.
+struct GraphLabelPlaces {
+    Point title;
+    Point caption;
+};
+GraphLabelPlaces graph_label_places(const Rect& frame, float title_width, float title_height, float caption_width,
+                                    float scale = 1.0f);
+
 // The scale maximum history_graph draws against: at least 1 (NaN counts as 1).
 float graph_scale_max(float scale_max);
 

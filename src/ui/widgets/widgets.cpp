@@ -167,10 +167,13 @@ GraphResponse history_graph(std::string_view title, const HistoryRing& primary, 
     if (secondary != nullptr && show_secondary) {
         history_polyline(*painter, plot, *secondary, m, secondary_colour, kSecondaryWidthPt * s);
     }
-    draw_text(*painter, fonts, FontFamily::Proportional, kGraphTitlePt, Point{frame.x0 + 6 * s, frame.y0 + 5 * s},
-              TextAnchor::TopLeft, kGraphTitleColour, title);
-    draw_text(*painter, fonts, FontFamily::Monospace, kGraphCaptionPt, Point{frame.x1 - 6 * s, frame.y0 + 5 * s},
-              TextAnchor::TopRight, primary_colour, caption);
+    const ImVec2 title_size = text_size(text_font(fonts, FontFamily::Proportional, kGraphTitlePt), title);
+    const ImVec2 caption_size = text_size(text_font(fonts, FontFamily::Monospace, kGraphCaptionPt), caption);
+    const GraphLabelPlaces places = graph_label_places(frame, title_size.x, title_size.y, caption_size.x, s);
+    draw_text(*painter, fonts, FontFamily::Proportional, kGraphTitlePt, places.title, TextAnchor::TopLeft,
+              kGraphTitleColour, title);
+    draw_text(*painter, fonts, FontFamily::Monospace, kGraphCaptionPt, places.caption, TextAnchor::TopRight,
+              primary_colour, caption);
     return response;
 }
 

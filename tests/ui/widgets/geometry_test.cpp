@@ -133,6 +133,30 @@ TEST(HistoryGraphGeometry, GridIsAnchoredAtTheRightAndTopEdges) {
     EXPECT_TRUE(ui::history_grid_lines(Rect{0, kNaN, 100, 50}).empty());
 }
 
+TEST(HistoryGraphGeometry, TitleAndCaptionShareALineOnlyWhileTheyStayApart) {
+    const struct {
+        const char* what;
+        float width;
+        float scale;
+        float caption_y;
+    } cases[] = {
+        {"room to spare", 400, 1, 15},
+        {"exactly 8 pt apart", 6 + 150 + 8 + 120 + 6, 1, 15},
+        {"one pixel short", 6 + 150 + 8 + 120 + 6 - 1, 1, 15 + 14 + 1},
+        {"narrow", 200, 1, 15 + 14 + 1},
+        {"narrow at 200 %", 300, 2, 20 + 14 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ui::Rect frame{10, 10, 10 + c.width, 150};
+        const ui::GraphLabelPlaces places = ui::graph_label_places(frame, 150, 14, 120, c.scale);
+        EXPECT_FLOAT_EQ(places.title.x, 10 + 6 * c.scale);
+        EXPECT_FLOAT_EQ(places.title.y, 10 + 5 * c.scale);
+        EXPECT_FLOAT_EQ(places.caption.x, frame.x1 - 6 * c.scale);  // right-aligned in both places
+        EXPECT_FLOAT_EQ(places.caption.y, c.caption_y);
+    }
+}
+
 TEST(CounterGraphGeometry, TwelveColumnsFiveLabelledBands) {
     const ui::CounterGraphLayout g = ui::counter_graph_layout(Rect{0, 0, 120, 100});
     for (std::size_t i = 0; i < g.verticals.size(); ++i) {

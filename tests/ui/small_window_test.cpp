@@ -1,0 +1,136 @@
+// The smallest window (620 x 420): a view taller than the central panel scrolls with it, so
+// every part can be reached; at the default size no view needs to.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ui/app_test_support.h"
+
+namespace {
+
+using test_ui::id_in;
+using test_ui::window_containing;
+
+class SmallWindow : public HeadlessApp {
+protected:
+    void SetUp() override {
+        HeadlessApp::SetUp();
+        app->settings.update_speed = UpdateSpeed::Paused;  // the lists set here stay
+        ServiceInfo spooler{.name = "Spooler", .display_name = "Print Spooler"};
+        spooler.status = ServiceState::Running;
+        spooler.pid = 880;
+        app->services = {spooler};
+        app->selected_service = "Spooler";
+        app->networks.clear();
+        for (int i = 0; i < 12; ++i) app->networks.push_back(NetworkRow{.name = "adapter " + std::to_string(i)});
+    }
+
+    void show(Tab tab, ImVec2 size) {
+        ImGui::GetIO().DisplaySize = size;
+        app->settings.active_tab = tab;
+        frames(3);  // the panels take the heights measured in the frame before
+    }
+
+    // Turns the wheel over `window` (at `x`, its middle height) until it scrolls no further.
+    void wheel_to_end(ImGuiWindow* window, float x) {
+        ImGui::GetIO().AddMousePosEvent(x, window->Pos.y + window->Size.y * 0.5f);
+        frame();  // the move ends the toolkit's hold on the window the wheel turned before
+        for (int i = 0; i < 40 && window->Scroll.y < window->ScrollMax.y; ++i) {
+            ImGui::GetIO().AddMouseWheelEvent(0, -5);
+            frame();
+        }
+        ImGui::GetIO().AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+        frame();
+    }
+    // The central panel shows its scroll bar (so the user sees there is more) and the wheel
+    // over it takes the panel to its end.
+    void panel_to_end() {
+        ImGuiWindow* panel = ImGui::FindWindowByName("central_panel");
+        ASSERT_TRUE(panel->ScrollbarY);
+        const ImRect bar = ImGui::GetWindowScrollbarRect(panel, ImGuiAxis_Y);
+        wheel_to_end(panel, bar.GetCenter().x);
+        EXPECT_FLOAT_EQ(panel->Scroll.y, panel->ScrollMax.y);
+    }
+
+    // The item's rectangle when it was drawn in the next frame, none when it was clipped away:
+    // the toolkit's item locator outlines the item on the foreground list.
+    std::optional<ImRect> drawn_rect(ImGuiID id) {
+        ImGui::DebugLocateItem(id);
+        frame();
+        ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        const ImDrawList& fg = *ImGui::GetForegroundDrawList();
+        for (const ImDrawVert& v : fg.VtxBuffer) {
+            if (v.col != IM_COL32(0, 255, 0, 255) || std::fabs(v.pos.x) > 1e6f || std::fabs(v.pos.y) > 1e6f) continue;
+            box.Add(v.pos);
+        }
+        if (box.Min.x > box.Max.x) return std::nullopt;
+        box.Expand(-3.5f);  // the locator's margin of 3 and its line, 1 either side of the outline
+        return box;
+    }
+    static bool inside(const ImRect& r, const ImRect& clip) {
+        return r.Min.x >= clip.Min.x - 1 && r.Max.x <= clip.Max.x + 1 && r.Min.y >= clip.Min.y - 1 &&
+               r.Max.y <= clip.Max.y + 1;
+    }
+    static ImRect panel_view() { return ImGui::FindWindowByName("central_panel")->InnerClipRect; }
+};
+
+TEST_F(SmallWindow, ServiceButtonsComeIntoViewWhenThePanelScrolls) {
+    show(Tab::Services, ImVec2(620, 420));
+    ImGuiWindow* panel = ImGui::FindWindowByName("central_panel");
+    ASSERT_GT(panel->ScrollMax.y, 0.0f);
+    const ImGuiID start = id_in(panel->ID, {"▶ 開始"});
+    const ImGuiID apply = id_in(panel->ID, {"設定を適用"});
+    const std::optional<ImRect> before = drawn_rect(start);
+    EXPECT_TRUE(!before || !inside(*before, panel_view()));  // out of sight at first
+    panel_to_end();
+    for (const ImGuiID button : {start, apply}) {
+        const std::optional<ImRect> r = drawn_rect(button);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(inside(*r, panel_view()));
+    }
+}
+
+// The list of a table below a graph comes wholly into view, and in it the last row.
+TEST_F(SmallWindow, TableRowsComeIntoViewDownToTheLast) {
+    const struct {
+        Tab tab;
+        const char* rows;  // the rows region's name
+    } cases[] = {{Tab::Networking, "network_rows"}, {Tab::PerfMonitor, "perfmon_counter_list"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        show(c.tab, ImVec2(620, 420));
+        ASSERT_GT(ImGui::FindWindowByName("central_panel")->ScrollMax.y, 0.0f);
+        panel_to_end();
+        ImGuiWindow* rows = window_containing(c.rows);
+        ASSERT_NE(rows, nullptr);
+        EXPECT_TRUE(inside(rows->Rect(), panel_view()));
+        EXPECT_GE(rows->InnerRect.GetHeight(), 2 * ImGui::GetFrameHeight());  // room for whole rows
+        wheel_to_end(rows, rows->Pos.x + rows->Size.x * 0.5f);
+        EXPECT_FLOAT_EQ(rows->Scroll.y, rows->ScrollMax.y);
+        if (c.tab == Tab::PerfMonitor) {
+            const std::string& last = app->history.counters.back().id;
+            const std::optional<ImRect> r =
+                drawn_rect(ImHashStr("##enabled", 0, ImHashStr(last.data(), last.size(), rows->ID)));
+            ASSERT_TRUE(r);
+            EXPECT_TRUE(inside(*r, rows->InnerClipRect));
+        }
+    }
+}
+
+TEST_F(SmallWindow, NoViewScrollsAtTheDefaultSize) {
+    for (const Tab tab : {Tab::Applications, Tab::Processes, Tab::Services, Tab::Performance, Tab::PerfMonitor,
+                          Tab::Networking, Tab::SystemInfo}) {
+        SCOPED_TRACE(static_cast<int>(tab));
+        show(tab, ImVec2(1080, 740));
+        EXPECT_EQ(ImGui::FindWindowByName("central_panel")->ScrollMax.y, 0.0f);
+        EXPECT_FALSE(ImGui::FindWindowByName("central_panel")->ScrollbarY);
+    }
+}
+
+}  // namespace
