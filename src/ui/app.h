@@ -109,6 +109,7 @@ public:
     float top_panel_height = 0;      // measured in the previous frame; 0 before the first
     bool tab_focus_placed = false;   // the keyboard focus was put on the active tab
     bool popup_open = false;         // a popup or menu was open when the previous frame ended
+    std::optional<Tab> central_tab;  // the view the central panel showed in the previous frame
     float bottom_panel_height = 0;
 };
 

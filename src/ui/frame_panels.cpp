@@ -61,7 +61,10 @@ void draw_bottom_panel(TaskManagerApp& app, const PanelLayout& layout) {
 }
 
 void draw_central_panel(TaskManagerApp& app, const PanelLayout& layout, UiAction& slot) {
-    // A view taller than the panel (a small window) scrolls, so every part of it can be reached.
+    // A view taller than the panel (a small window) scrolls, so every part of it can be reached;
+    // another view starts at its top.
+    if (app.central_tab != app.settings.active_tab) ImGui::SetNextWindowScroll(ImVec2(0, 0));
+    app.central_tab = app.settings.active_tab;
     begin_panel("central_panel", layout.central, kPanelFlags & ~(ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollbar));
     slot = central_panel(app);
     ImGui::End();

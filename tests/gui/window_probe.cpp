@@ -7,6 +7,8 @@
 //                                              waits for a file dialog of the window's process,
 //                                              types <path> as the file name and presses OK
 //   window_probe class  "<title>"             prints the window's class name ("#32770": a dialog)
+//   window_probe resize "<title>" <w> <h>     gives the window a client area of w x h (or its
+//                                              least size) and prints the size it got
 //   window_probe close  "<title>"             posts WM_CLOSE
 //   window_probe sleep  <seconds>             does nothing that long: a process for a test to end
 #include <windows.h>
@@ -81,7 +83,7 @@ static int answer(HWND window, const wchar_t* path, ULONGLONG until) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window_probe wait|origin|class|answer|close <title> ... | sleep <seconds>\n");
+        std::fprintf(stderr, "usage: window_probe wait|origin|class|answer|resize|close <title> ... | sleep <seconds>\n");
         return 2;
     }
     const wchar_t* command = argv[1];
@@ -123,6 +125,15 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (std::wcscmp(command, L"answer") == 0 && argc > 3) return answer(hwnd, argv[3], deadline(argc, argv, 4));
+    if (std::wcscmp(command, L"resize") == 0 && argc > 4) {
+        RECT r{0, 0, _wtoi(argv[3]), _wtoi(argv[4])};
+        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+        SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+        GetClientRect(hwnd, &r);
+        std::printf("%ldx%ld\n", r.right - r.left, r.bottom - r.top);
+        return 0;
+    }
     if (std::wcscmp(command, L"close") == 0) {
         if (!PostMessageW(hwnd, WM_CLOSE, 0, 0)) {
             std::fprintf(stderr, "window not found\n");

@@ -123,6 +123,15 @@ TEST_F(SmallWindow, TableRowsComeIntoViewDownToTheLast) {
     }
 }
 
+TEST_F(SmallWindow, AnotherViewStartsAtItsTop) {
+    show(Tab::Services, ImVec2(620, 420));
+    panel_to_end();
+    ImGuiWindow* panel = ImGui::FindWindowByName("central_panel");
+    ASSERT_GT(panel->Scroll.y, 0.0f);
+    show(Tab::Networking, ImVec2(620, 420));
+    EXPECT_EQ(panel->Scroll.y, 0.0f);
+}
+
 TEST_F(SmallWindow, NoViewScrollsAtTheDefaultSize) {
     for (const Tab tab : {Tab::Applications, Tab::Processes, Tab::Services, Tab::Performance, Tab::PerfMonitor,
                           Tab::Networking, Tab::SystemInfo}) {
