@@ -1,6 +1,7 @@
 #pragma once
 // What the tests of the application object share: a clean test double, a settings folder of
-// their own and a window that records what the application asked of it.
+// their own, a window that records what the application asked of it, and a fixture with an
+// application built on them.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -16,23 +16,15 @@
 
 namespace {
 
-class Loaders : public ::testing::Test {
+class Loaders : public HeadlessApp {
 protected:
     void SetUp() override {
-        reset_fake_backend();
-        dir = fresh_test_dir("pellora_loaders_test_");
-        ui::AppShell shell;
-        shell.settings_dir = dir;
-        shell.read_font = [](const std::string&) { return std::optional<std::vector<unsigned char>>{}; };
-        shell.read_env = [](const char*) { return std::optional<std::string>{}; };
-        imgui.frame([] {});
         ui::set_worker_starter(inline_worker);  // the load build_app starts runs at once, too
-        app = ui::build_app(window, shell);
+        HeadlessApp::SetUp();
     }
     void TearDown() override {
-        app.reset();
+        HeadlessApp::TearDown();
         ui::set_worker_starter({});
-        std::filesystem::remove_all(dir);
     }
 
     static platform::Status inline_worker(std::function<void()> work) {
@@ -42,17 +34,6 @@ protected:
     static platform::Status refusing_worker(std::function<void()>) {
         return platform::fail("Resource temporarily unavailable");
     }
-
-    void frame() {
-        ImGui::NewFrame();
-        ui::update_frame(*app, imgui.context(), window);
-        ImGui::Render();
-    }
-
-    test_ui::HeadlessImGui imgui;
-    FakeWindow window;
-    std::filesystem::path dir;
-    std::unique_ptr<ui::TaskManagerApp> app;
 };
 
 TEST_F(Loaders, AServicesWorkerThatThrowsReportsTheFailure) {

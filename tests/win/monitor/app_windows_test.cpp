@@ -23,16 +23,18 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
+void register_class(const wchar_t* name, WNDPROC proc) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+}
+
 class TestWindows {
 public:
-    TestWindows() {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = window_proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kClass;
-        RegisterClassExW(&wc);
-    }
+    TestWindows() { register_class(kClass, window_proc); }
     ~TestWindows() {
         for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) DestroyWindow(*it);
         UnregisterClassW(kClass, GetModuleHandleW(nullptr));
@@ -121,12 +123,7 @@ public:
     WindowOnItsOwnThread() {
         HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         thread_ = std::thread([this, ready] {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof(wc);
-            wc.lpfnWndProc = proc;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = kThreadClass;
-            RegisterClassExW(&wc);
+            register_class(kThreadClass, proc);
             window_ = CreateWindowExW(0, kThreadClass, L"Pellora switch test", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200,
                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
             SetEvent(ready);
