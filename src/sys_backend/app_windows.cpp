@@ -18,11 +18,6 @@ ProcessNames process_names_by_pid(const std::vector<ProcessRow>& processes) {
     return names;
 }
 
-bool switch_to_window(WindowHandle hwnd) {
-    if (window_is_minimised(hwnd)) restore_window_async(hwnd);
-    return make_foreground_window(hwnd);
-}
-
 std::string process_name_of(const ProcessNames& names, std::uint32_t pid) {
     const auto it = names.find(pid);
     return it == names.end() ? std::string("Unknown") : std::string(it->second);

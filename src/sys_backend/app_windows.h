@@ -31,16 +31,20 @@ ProcessNames process_names_by_pid(const std::vector<ProcessRow>& processes);
 // The name of `pid`, or "Unknown".
 std::string process_name_of(const ProcessNames& names, std::uint32_t pid);
 
-// Brings the window to the front: a minimised one is restored first, and only that one, so a
-// maximised window stays maximised; then it is made the foreground window. False when the
-// system refused the latter. Never waits for the window's program, so a hung window cannot
-// stall the caller.
-bool switch_to_window(WindowHandle hwnd);
-
 // The window calls of a switch, one system call each.
 bool window_is_minimised(WindowHandle hwnd);   // IsIconic
 void restore_window_async(WindowHandle hwnd);  // ShowWindowAsync(SW_RESTORE): queued, not waited for
 bool make_foreground_window(WindowHandle hwnd);  // SetForegroundWindow; false when refused
+
+// Brings the window to the front: a minimised one is restored first, and only that one, so a
+// maximised window stays maximised; then it is made the foreground window. False when the
+// system refused the latter. Never waits for the window's program, so a hung window cannot
+// stall the caller. (Inline, so the caller's link resolves the calls above, whichever back end
+// it links.)
+inline bool switch_to_window(WindowHandle hwnd) {
+    if (window_is_minimised(hwnd)) restore_window_async(hwnd);
+    return make_foreground_window(hwnd);
+}
 
 // Asks the window to close (WM_CLOSE, posted, not waited for); the system's error text when
 // the message could not be posted.
