@@ -67,6 +67,9 @@ public:
     // The window moved to a monitor of another scale: rebuild fonts and rescale the style.
     // The host re-uploads the font texture afterwards.
     virtual void on_dpi_changed(float /*old_scale*/, float /*new_scale*/) {}
+    // Called before each frame, outside it: the application may build its font atlas again
+    // here. True when it did; the host then uploads the font texture again.
+    virtual bool prepare_frame() { return false; }
 };
 
 // Called once, after the window and its OpenGL context and toolkit context exist.

@@ -40,9 +40,12 @@ void TaskManagerApp::on_exit() { save_on_exit(*this); }
 
 void TaskManagerApp::on_dpi_changed(float /*old_scale*/, float new_scale) {
     dpi_scale = new_scale;
-    fonts = install_fonts(*ImGui::GetIO().Fonts, read_font, new_scale);
+    // The same faces and the characters added so far, baked at the new scale.
+    fonts = build_fonts(*ImGui::GetIO().Fonts, fonts.faces, new_scale, fonts.added);
     palette = apply_theme(*ImGui::GetCurrentContext(), settings.theme, new_scale);
 }
+
+bool TaskManagerApp::prepare_frame() { return glyphs.apply(*ImGui::GetIO().Fonts, fonts); }
 
 std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const AppShell& shell) {
     auto app = std::make_unique<TaskManagerApp>();
@@ -51,7 +54,6 @@ std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const
     app->settings_dir = shell.settings_dir;
     app->dialogs = shell.dialogs;
     app->clock = shell.clock;
-    app->read_font = shell.read_font;
 
     // Tab, the arrows and Ctrl+Tab move the focus; Space and Enter press the focused item.
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;

@@ -22,6 +22,7 @@
 #include "sys_backend/records.h"
 #include "ui/channel.h"
 #include "ui/fonts.h"
+#include "ui/glyph_demand.h"
 #include "ui/themes/palette.h"
 #include "ui/ui_action.h"
 
@@ -59,6 +60,7 @@ public:
     void update(platform::WindowControl& window) override;
     void on_exit() override;
     void on_dpi_changed(float old_scale, float new_scale) override;
+    bool prepare_frame() override;
 
     SystemMonitor monitor;
     std::optional<WindowHandle> selected_window;
@@ -100,11 +102,11 @@ public:
 
     // The shell's own state.
     FontSet fonts;
+    GlyphDemand glyphs;  // what the texts drawn so far need beyond the atlas
     float dpi_scale = 1.0f;
     std::filesystem::path settings_dir;
     std::shared_ptr<platform::FileDialogs> dialogs;  // may be null: no dialog is offered
     MonitorClock clock = std::chrono::steady_clock::now;
-    FontReader read_font = read_font_file;
     FrameKeys keys;                  // this frame's presses
     float top_panel_height = 0;      // measured in the previous frame; 0 before the first
     bool tab_focus_placed = false;   // the keyboard focus was put on the active tab

@@ -11,6 +11,12 @@
 #include <system_error>
 #include <utility>
 
+// The toolkit's own copy of the rasteriser, private to this file, answers which characters a
+// face has exactly as the atlas build will.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <imstb_truetype.h>
+
 namespace ui {
 
 const std::array<std::string_view, 7> kJpFontCandidates = {
@@ -27,10 +33,8 @@ const std::array<std::string_view, 1> kMonospaceFontCandidates = {
     "C:\\Windows\\Fonts\\consola.ttf",
 };
 
-const std::array<std::string_view, 2> kSymbolFontCandidates = {
-    "C:\\Windows\\Fonts\\seguisym.ttf",
-    "C:\\Windows\\Fonts\\seguiemj.ttf",
-};
+const std::string_view kSymbolFontPath = "C:\\Windows\\Fonts\\seguisym.ttf";
+const std::string_view kEmojiFontPath = "C:\\Windows\\Fonts\\seguiemj.ttf";
 
 namespace {
 
@@ -223,6 +227,35 @@ std::optional<FontFile> find_jp_font(const FontReader& read) {
     return find_font(kJpFontCandidates, read);
 }
 
+std::size_t FontFaces::byte_count() const {
+    std::size_t total = 0;
+    for (const std::optional<FontFile>* face : {&jp, &mono, &symbol, &emoji})
+        if (*face) total += (*face)->bytes.size();
+    return total;
+}
+
+bool FontFaces::has_glyph(char32_t c) const {
+    for (const std::optional<FontFile>* face : {&jp, &mono, &symbol, &emoji}) {
+        if (!*face) continue;
+        const unsigned char* data = (*face)->bytes.data();
+        stbtt_fontinfo info;
+        if (stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)) &&
+            stbtt_FindGlyphIndex(&info, static_cast<int>(c)) != 0)
+            return true;
+    }
+    return false;
+}
+
+FontFaces load_font_faces(const FontReader& read) {
+    FontFaces faces;
+    faces.jp = find_jp_font(read);
+    if (!faces.jp) return faces;
+    faces.mono = find_font(kMonospaceFontCandidates, read);
+    faces.symbol = find_font(std::span(&kSymbolFontPath, 1), read);
+    faces.emoji = find_font(std::span(&kEmojiFontPath, 1), read);
+    return faces;
+}
+
 const std::vector<ImWchar>& glyph_ranges() {
     static const std::vector<ImWchar> ranges = [] {
         ImFontAtlas japanese;  // the table is static; the call just wants an atlas
@@ -239,13 +272,24 @@ const std::vector<ImWchar>& glyph_ranges() {
 
 namespace {
 
+std::vector<ImWchar> ranges_with(const std::vector<char32_t>& added) {
+    if (added.empty()) return glyph_ranges();
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(glyph_ranges().data());
+    for (const char32_t c : added)
+        if (c > 0 && c <= IM_UNICODE_CODEPOINT_MAX) builder.AddChar(static_cast<ImWchar>(c));
+    ImVector<ImWchar> built;
+    builder.BuildRanges(&built);
+    return std::vector<ImWchar>(built.begin(), built.end());
+}
+
 float sane_dpi_scale(float scale) {
     // No monitor runs above 400 %; a wild value must not bake a texture of hundreds of megabytes.
     if (!std::isfinite(scale) || scale <= 0.0f) return 1.0f;
     return std::clamp(scale, 0.5f, 4.0f);
 }
 
-ImFontConfig face_config(float pt, float dpi_scale, bool merge, const char* role) {
+ImFontConfig face_config(float pt, float dpi_scale, bool merge, const char* role, const ImWchar* ranges) {
     ImFontConfig cfg;
     // The toolkit lays text out on whole pixels and truncates a fractional size; rounding here
     // makes 13 pt at 150 % 20 px rather than 19.
@@ -256,25 +300,22 @@ ImFontConfig face_config(float pt, float dpi_scale, bool merge, const char* role
     cfg.OversampleV = 1;
     cfg.PixelSnapH = true;
     cfg.MergeMode = merge;
-    cfg.GlyphRanges = glyph_ranges().data();
+    cfg.GlyphRanges = ranges;
     std::snprintf(cfg.Name, sizeof cfg.Name, "%s, %.1f pt", role, static_cast<double>(pt));
     return cfg;
 }
 
-// The atlas borrows the bytes: they stay with the caller until the atlas is built.
-ImFont* add_file(ImFontAtlas& atlas, FontFile& file, float pt, float dpi_scale, bool merge,
-                 const char* role) {
-    ImFontConfig cfg = face_config(pt, dpi_scale, merge, role);
-    cfg.FontData = file.bytes.data();
+// The atlas borrows the bytes; the FontSet keeps them alive for as long as the atlas uses them.
+ImFont* add_file(ImFontAtlas& atlas, const FontFile& file, const ImFontConfig& base) {
+    ImFontConfig cfg = base;
+    cfg.FontData = const_cast<unsigned char*>(file.bytes.data());
     cfg.FontDataSize = static_cast<int>(file.bytes.size());
     cfg.FontDataOwnedByAtlas = false;
     cfg.FontNo = 0;
     return atlas.AddFont(&cfg);
 }
 
-ImFont* add_builtin(ImFontAtlas& atlas, float pt, float dpi_scale, const ImWchar* ranges) {
-    ImFontConfig cfg = face_config(pt, dpi_scale, false, "built-in");
-    cfg.GlyphRanges = ranges;
+ImFont* add_builtin(ImFontAtlas& atlas, ImFontConfig cfg) {
     cfg.Name[0] = '\0';  // the toolkit names its own font
     return atlas.AddFontDefault(&cfg);
 }
@@ -285,48 +326,69 @@ void reset(ImFontAtlas& atlas) {
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 }
 
+// The symbol and emoji faces, merged into the font last added, for what the faces before lack.
+void add_symbol_faces(ImFontAtlas& atlas, const FontFaces& faces, float pt, float dpi_scale, const ImWchar* ranges) {
+    if (faces.symbol) add_file(atlas, *faces.symbol, face_config(pt, dpi_scale, true, "symbols", ranges));
+    if (faces.emoji) add_file(atlas, *faces.emoji, face_config(pt, dpi_scale, true, "emoji", ranges));
+}
+
+bool bake_families(ImFontAtlas& atlas, const FontFaces& faces, FontSet& set) {
+    const ImWchar* ranges = set.ranges->data();
+    const float scale = set.dpi_scale;
+    for (const float pt : kProportionalPts) {
+        ImFont* font = add_file(atlas, *faces.jp, face_config(pt, scale, false, "jp_font", ranges));
+        add_symbol_faces(atlas, faces, pt, scale, ranges);
+        set.proportional.push_back({font, pt});
+    }
+    for (const float pt : kMonospacePts) {
+        const ImFontConfig cfg = face_config(pt, scale, false, "monospace", ranges);
+        ImFont* font = faces.mono ? add_file(atlas, *faces.mono, cfg) : add_builtin(atlas, cfg);
+        add_file(atlas, *faces.jp, face_config(pt, scale, true, "jp_font", ranges));
+        add_symbol_faces(atlas, faces, pt, scale, ranges);
+        set.monospace.push_back({font, pt});
+    }
+    return atlas.Build();
+}
+
 }  // namespace
 
-FontSet install_fonts(ImFontAtlas& atlas, const FontReader& read, float dpi_scale) {
+FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const FontFaces> faces, float dpi_scale,
+                    std::vector<char32_t> added) {
     FontSet set;
     set.dpi_scale = sane_dpi_scale(dpi_scale);
     reset(atlas);
 
-    if (std::optional<FontFile> jp = find_jp_font(read)) {
-        std::optional<FontFile> mono = find_font(kMonospaceFontCandidates, read);
-        std::optional<FontFile> symbol = find_font(kSymbolFontCandidates, read);
-        for (const float pt : kProportionalPts) {
-            ImFont* font = add_file(atlas, *jp, pt, set.dpi_scale, false, "jp_font");
-            if (symbol) add_file(atlas, *symbol, pt, set.dpi_scale, true, "symbols");
-            set.proportional.push_back({font, pt});
-        }
-        for (const float pt : kMonospacePts) {
-            ImFont* font = mono ? add_file(atlas, *mono, pt, set.dpi_scale, false, "monospace")
-                                : add_builtin(atlas, pt, set.dpi_scale, glyph_ranges().data());
-            add_file(atlas, *jp, pt, set.dpi_scale, true, "jp_font");
-            if (symbol) add_file(atlas, *symbol, pt, set.dpi_scale, true, "symbols");
-            set.monospace.push_back({font, pt});
-        }
-        if (atlas.Build()) {
-            // The glyphs are in the texture now; the 20 MB of font files need not stay.
-            atlas.ClearInputData();
-            set.jp_font_path = jp->path;
-            if (mono) set.mono_font_path = mono->path;
-            if (symbol) set.symbol_font_path = symbol->path;
+    if (faces && faces->jp) {
+        std::sort(added.begin(), added.end());
+        added.erase(std::unique(added.begin(), added.end()), added.end());
+        set.ranges = std::make_shared<const std::vector<ImWchar>>(ranges_with(added));
+        if (bake_families(atlas, *faces, set)) {
+            set.jp_font_path = faces->jp->path;
+            if (faces->mono) set.mono_font_path = faces->mono->path;
+            if (faces->symbol) set.symbol_font_path = faces->symbol->path;
+            if (faces->emoji) set.emoji_font_path = faces->emoji->path;
+            set.faces = std::move(faces);
+            set.added = std::move(added);
             return set;
         }
         set.proportional.clear();
         set.monospace.clear();
+        set.ranges.reset();
         reset(atlas);
     }
 
-    // No Japanese face: the toolkit's own font, as it would be without us.
-    ImFont* builtin = add_builtin(atlas, kDefaultFontPt, set.dpi_scale, nullptr);
+    // No Japanese face: the toolkit's own font, as it would be without us; nothing can be added.
+    ImFontConfig cfg = face_config(kDefaultFontPt, set.dpi_scale, false, "built-in", nullptr);
+    ImFont* builtin = add_builtin(atlas, cfg);
     atlas.Build();
     atlas.ClearInputData();
     set.proportional.push_back({builtin, kDefaultFontPt});
     set.monospace.push_back({builtin, kDefaultFontPt});
     return set;
+}
+
+FontSet install_fonts(ImFontAtlas& atlas, const FontReader& read, float dpi_scale) {
+    return build_fonts(atlas, std::make_shared<const FontFaces>(load_font_faces(read)), dpi_scale);
 }
 
 FontChoice font_for(const FontSet& fonts, FontFamily family, float pt) {

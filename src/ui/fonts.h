@@ -1,12 +1,16 @@
 #pragma once
 // The application's fonts. Japanese text needs a system CJK face: the first usable file of a
 // fixed list becomes "jp_font". Two families are baked into the toolkit's atlas:
-//   proportional: jp_font, then a symbol face for the emoji and dingbats of the UI;
-//   monospace:    a monospace Latin face (or the toolkit's built-in font), jp_font, the symbol face.
+//   proportional: jp_font, then the symbol face and the emoji face for the symbols of the UI;
+//   monospace:    a monospace Latin face (or the toolkit's built-in font), jp_font, the symbol
+//                 and emoji faces.
 // Each family is baked at a few sizes only (a CJK set is thousands of glyphs); drawing code asks
-// font_for() for the nearest baked font and scales it to the size it draws at.
+// font_for() for the nearest baked font and scales it to the size it draws at. The atlas starts
+// with a fixed set of characters; the faces' bytes are kept so that characters the texts need
+// later can be added by building the atlas again (ui/glyph_demand.h).
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,7 +33,8 @@ using FontReader =
 // The Japanese faces, most preferred first.
 extern const std::array<std::string_view, 7> kJpFontCandidates;
 extern const std::array<std::string_view, 1> kMonospaceFontCandidates;
-extern const std::array<std::string_view, 2> kSymbolFontCandidates;
+extern const std::string_view kSymbolFontPath;  // merged after jp_font, when present
+extern const std::string_view kEmojiFontPath;   // merged after the symbol face, when present
 
 // The reader of the running program: the UTF-8 path goes through std::filesystem, so paths
 // outside the ANSI code page open on Windows.
@@ -50,6 +55,21 @@ std::optional<FontFile> find_font(std::span<const std::string_view> candidates,
                                   const FontReader& read);
 std::optional<FontFile> find_jp_font(const FontReader& read);
 
+// The faces the atlas is built from, read once and kept for every later build.
+struct FontFaces {
+    std::optional<FontFile> jp;  // none: the built-in font serves everything, nothing else is read
+    std::optional<FontFile> mono;
+    std::optional<FontFile> symbol;
+    std::optional<FontFile> emoji;
+
+    // The bytes held, which stay in memory for the life of the program.
+    std::size_t byte_count() const;
+    // True when a face the atlas bakes from maps c to a glyph.
+    bool has_glyph(char32_t c) const;
+};
+
+FontFaces load_font_faces(const FontReader& read);
+
 // The characters baked for every face: the UI's own texts, ImGui's Japanese set, and the Latin,
 // Greek, Cyrillic, punctuation, arrow, box-drawing and geometric blocks that process names and
 // window titles use. Pairs of first and last code point, ended by 0.
@@ -60,19 +80,30 @@ struct BakedFont {
     float pt = 0;  // the size it was baked for, before the DPI scale
 };
 
+// What one build of the atlas made. The atlas's fonts point into `faces` and `ranges`, which
+// the set shares, so the set must live until the atlas is cleared or built again. Every build
+// replaces the atlas's fonts: nothing may keep an ImFont* of an older set.
 struct FontSet {
     std::string jp_font_path;      // empty: no Japanese face; the built-in font serves everything
     std::string mono_font_path;    // empty: the built-in font is the monospace face
     std::string symbol_font_path;  // empty: no symbol face merged
+    std::string emoji_font_path;   // empty: no emoji face merged
     float dpi_scale = 1.0f;
     std::vector<BakedFont> proportional;  // ascending pt
     std::vector<BakedFont> monospace;     // ascending pt
+    std::shared_ptr<const FontFaces> faces;
+    std::vector<char32_t> added;  // characters baked beyond glyph_ranges(), ascending
+    std::shared_ptr<const std::vector<ImWchar>> ranges;
 };
 
-// Clears the atlas and bakes the fonts at dpi_scale physical pixels per point. The atlas is
-// built before this returns and keeps no reference to the files' bytes, so to change the scale
-// call this again (outside a frame) and re-upload the texture. The first proportional font is
-// atlas.Fonts[0], the toolkit's default font.
+// Clears the atlas and bakes the faces at dpi_scale physical pixels per point, with glyph_ranges()
+// and the `added` characters. The atlas is built before this returns; to change the scale or add
+// characters call this again (outside a frame) and re-upload the texture. The first proportional
+// font is atlas.Fonts[0], the toolkit's default font.
+FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const FontFaces> faces, float dpi_scale,
+                    std::vector<char32_t> added = {});
+
+// Reads the faces and builds the atlas from them.
 FontSet install_fonts(ImFontAtlas& atlas, const FontReader& read, float dpi_scale);
 
 struct FontChoice {

@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "monitor/perfmon.h"
-#include "ui/frame_panels.h"
+#include "ui/drawn_texts.h"
 #include "ui/frame_hooks.h"
+#include "ui/frame_panels.h"
 #include "ui/menu_bar.h"
 
 namespace ui {
@@ -128,6 +129,10 @@ void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowContro
 
     app.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     window.request_repaint_after(next_frame_delay_secs(app.settings.update_speed, app.last_refresh, app.clock()));
+    // Characters that the atlas lacks are added between this frame and the next, which follows
+    // at once.
+    note_drawn_texts(app);
+    if (app.glyphs.pending()) window.request_repaint_after(0);
 }
 
 }  // namespace ui

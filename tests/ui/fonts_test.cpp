@@ -174,7 +174,7 @@ protected:
         if (!cjk_font()) return;
         disk_ = new FakeDisk;
         disk_->files[candidate(2)] = *cjk_font();
-        if (symbola()) disk_->files[std::string(ui::kSymbolFontCandidates[0])] = *symbola();
+        if (symbola()) disk_->files[std::string(ui::kSymbolFontPath)] = *symbola();
         atlas_ = new ImFontAtlas;
         set_ = new ui::FontSet(ui::install_fonts(*atlas_, disk_->reader(), 1.0f));
     }
@@ -205,7 +205,7 @@ TEST_F(InstalledFonts, MeiryoAloneIsJpFontFirstInProportionalLastInMonospace) {
     EXPECT_EQ(disk_->jp_calls(), (std::vector<std::string>{candidate(0), candidate(1), candidate(2)}));
     EXPECT_EQ(set_->mono_font_path, "");
     if (symbola()) {
-        EXPECT_EQ(set_->symbol_font_path, ui::kSymbolFontCandidates[0]);
+        EXPECT_EQ(set_->symbol_font_path, ui::kSymbolFontPath);
     }
     ASSERT_TRUE(atlas_->IsBuilt());
     ASSERT_FALSE(set_->proportional.empty());

@@ -178,6 +178,8 @@ private:
     Status create_gl_context();
     void draw_frame(GuiApp& app);
     void present_frame();
+    // Replaces the renderer's font texture with the atlas as it is now.
+    void upload_font_texture();
     bool pump_messages();
     SIZE outer_size_for(float inner_w, float inner_h) const;
     void apply_placement(const WindowPlacement& placement);
@@ -475,15 +477,24 @@ bool Win32Host::pump_messages() {
     return !quit_;
 }
 
+void Win32Host::upload_font_texture() {
+    renderer_->destroy_fonts_texture();
+    renderer_->create_fonts_texture();
+}
+
 void Win32Host::draw_frame(GuiApp& app) {
+    // The atlas changes only here, between frames: a build inside a frame would pull it from
+    // under the draw lists.
+    bool fonts_changed = false;
     if (pending_dpi_scale_ > 0 && pending_dpi_scale_ != dpi_scale_) {
         float old_scale = dpi_scale_;
         dpi_scale_ = pending_dpi_scale_;
         app.on_dpi_changed(old_scale, dpi_scale_);
-        renderer_->destroy_fonts_texture();
-        renderer_->create_fonts_texture();
+        fonts_changed = true;
     }
     pending_dpi_scale_ = 0;
+    if (app.prepare_frame()) fonts_changed = true;
+    if (fonts_changed) upload_font_texture();
 
     schedule_.begin_frame();
     renderer_->new_frame();

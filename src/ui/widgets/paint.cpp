@@ -38,8 +38,10 @@ void draw_text(ImDrawList& painter, const FontSet& fonts, FontFamily family, flo
 float px_per_pt(const FontSet& fonts) { return usable_scale(fonts.dpi_scale); }
 
 float strong_offset(const FontSet& fonts) {
+    // Whole pixels, never more than the stroke is wide: at 150 % strokes are about 1.5 px, and
+    // a copy 2 px away reads as a double outline.
     const float scale = std::isfinite(fonts.dpi_scale) && fonts.dpi_scale > 1.0f ? fonts.dpi_scale : 1.0f;
-    return std::round(scale);
+    return std::floor(scale);
 }
 
 void draw_strong_text(ImDrawList& painter, const FontChoice& font, float offset, ImVec2 top_left, Rgba colour,

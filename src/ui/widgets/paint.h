@@ -35,8 +35,8 @@ void draw_text(ImDrawList& painter, const FontSet& fonts, FontFamily family, flo
 float px_per_pt(const FontSet& fonts);
 
 // "Strong" text: the program's fonts have no bold face, so strong text is the regular face
-// drawn twice, one pixel (one pixel per point at higher scales) apart horizontally. It is
-// that much wider than the regular text.
+// drawn twice, apart horizontally by the whole pixels of a point: one pixel up to 199 %, two
+// from 200 %. It is that much wider than the regular text.
 float strong_offset(const FontSet& fonts);
 void draw_strong_text(ImDrawList& painter, const FontChoice& font, float offset, ImVec2 top_left, Rgba colour,
                       std::string_view text);

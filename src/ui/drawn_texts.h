@@ -1,0 +1,12 @@
+#pragma once
+// The texts of the program's state that its views, dialogs and bars draw: what each refresh
+// and the loaders bring, what the user types, and the status texts. The program's own literals
+// are in the atlas from the start.
+#include "ui/app.h"
+
+namespace ui {
+
+// Notes every such text in the application's glyph demand.
+void note_drawn_texts(TaskManagerApp& app);
+
+}  // namespace ui
