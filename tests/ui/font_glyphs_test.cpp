@@ -1,5 +1,6 @@
 // Every character that the program's texts can draw must be in the baked glyph ranges, or it
-// shows as '?'. The texts are the string and character literals of the sources.
+// shows as '?', and must have an outline in a face the program loads, or it shows as a box or
+// nothing. The texts are the string and character literals of the sources.
 #include "ui/fonts.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/text.h"
 
 namespace {
 
@@ -194,37 +200,111 @@ TEST(FontGlyphs, LiteralScannerFindsTextOnlyInsideLiterals) {
     }
 }
 
-TEST(FontGlyphs, EveryCharacterOfTheProgramsTextsIsBaked) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the sources are scanned in the native build";
-#else
+#ifndef _WIN32
+struct ProgramTexts {
+    std::vector<std::pair<std::string, Scan>> files;  // source path (relative) and its literals
+};
+
+// The literals of every source of the program.
+ProgramTexts program_texts() {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(PELLORA_SOURCE_DIR) / "src";
-    const std::vector<ImWchar>& ranges = ui::glyph_ranges();
-    std::size_t files = 0;
-    std::size_t seen = 0;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    ProgramTexts texts;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(PELLORA_SOURCE_DIR) / "src")) {
         const fs::path& path = entry.path();
         if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp")) continue;
         std::ifstream in(path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ++files;
-        const Scan scan = scan_literals(text);
-        const std::string name = fs::relative(path, PELLORA_SOURCE_DIR).string();
+        texts.files.emplace_back(fs::relative(path, PELLORA_SOURCE_DIR).string(), scan_literals(text));
+    }
+    return texts;
+}
+
+std::string code_of(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return code;
+}
+
+// The faces of the Wine test prefix (scripts/wine-fonts: a name under the Windows font folder,
+// then the Debian file copied there), read as the program reads them there.
+ui::FontReader wine_prefix_reader() {
+    std::map<std::string, std::string> files;
+    std::ifstream list(std::filesystem::path(PELLORA_SOURCE_DIR) / "scripts" / "wine-fonts");
+    for (std::string line; std::getline(list, line);) {
+        const std::size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+        files["C:\\Windows\\Fonts\\" + line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return [files](const std::string& path) -> std::optional<std::vector<unsigned char>> {
+        const auto it = files.find(path);
+        if (it == files.end()) return std::nullopt;
+        return ui::read_font_file(it->second);
+    };
+}
+
+// Characters of the program's texts that no Debian font package draws, each with the reason.
+// None today; a character listed here is exempt from the outline check below.
+const std::map<char32_t, const char*> kKnownGaps = {};
+#endif
+
+TEST(FontGlyphs, EveryCharacterOfTheProgramsTextsIsBaked) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the sources are scanned in the native build";
+#else
+    const std::vector<ImWchar>& ranges = ui::glyph_ranges();
+    const ProgramTexts texts = program_texts();
+    std::size_t seen = 0;
+    for (const auto& [name, scan] : texts.files) {
         EXPECT_TRUE(scan.valid_utf8) << name << ": a literal is not valid UTF-8";
         std::set<char32_t> reported;
         for (const char32_t c : scan.chars) {
             ++seen;
             if (covered(ranges, c) || !reported.insert(c).second) continue;
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-            ADD_FAILURE() << name << ": '" << utf8(c) << "' (" << code
+            ADD_FAILURE() << name << ": '" << utf8(c) << "' (" << code_of(c)
                           << ") is not baked; add it to the UI's extra characters in src/ui/fonts.cpp";
         }
     }
     // Guards against scanning nothing: the font candidates alone have Japanese in them.
-    EXPECT_GT(files, 0u);
+    EXPECT_GT(texts.files.size(), 0u);
     EXPECT_GT(seen, 0u);
+#endif
+}
+
+// Baked is not yet drawn: a face may lack the character, or map it to an empty outline (a box
+// or nothing on screen). Every character must come out of the faces the Wine prefix holds with
+// a glyph that has pixels, in both families.
+TEST(FontGlyphs, EveryCharacterOfTheProgramsTextsHasAnOutlineInTheTestPrefix) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the sources are scanned in the native build";
+#else
+    const auto faces = std::make_shared<const ui::FontFaces>(ui::load_font_faces(wine_prefix_reader()));
+    ASSERT_TRUE(faces->jp && faces->mono && faces->symbol && faces->emoji)
+        << "a face of scripts/wine-fonts is missing: run scripts/setup";
+    std::map<char32_t, std::string> first_use;
+    for (const auto& [name, scan] : program_texts().files)
+        for (const char32_t c : scan.chars) first_use.emplace(c, name);
+    std::vector<char32_t> chars;
+    for (const auto& entry : first_use) chars.push_back(entry.first);
+    ImFontAtlas atlas;
+    const ui::FontSet fonts = ui::build_fonts(atlas, faces, 1.0f, chars);
+    ASSERT_FALSE(fonts.monospace.empty());
+    for (const auto& [c, name] : first_use) {
+        if (platform::is_white_space(c)) continue;  // drawn as nothing on purpose
+        bool drawn = true;
+        for (const auto* family : {&fonts.proportional, &fonts.monospace}) {
+            for (const ui::BakedFont& baked : *family) {
+                const ImFontGlyph* glyph = baked.font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+                if (glyph == nullptr || !glyph->Visible) drawn = false;
+            }
+        }
+        const bool known_gap = kKnownGaps.count(c) > 0;
+        if (known_gap) {
+            EXPECT_FALSE(drawn) << code_of(c) << " is drawn now: take it off the known gaps";
+        } else {
+            EXPECT_TRUE(drawn) << name << ": '" << utf8(c) << "' (" << code_of(c)
+                               << ") has no outline in the faces of scripts/wine-fonts";
+        }
+    }
 #endif
 }
 

@@ -18,6 +18,7 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr const char* kCjkFontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr const char* kSymbolaPath = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
+constexpr const char* kUnifontUpperPath = "/usr/share/fonts/opentype/unifont/unifont_upper.otf";
 
 const std::optional<Bytes>& cjk_font() {
     static const std::optional<Bytes> bytes = ui::read_font_file(kCjkFontPath);
@@ -231,6 +232,42 @@ TEST_F(InstalledFonts, BothFamiliesHaveJapaneseLatinAndSymbolGlyphs) {
                 EXPECT_NE(baked.font->FindGlyphNoFallback(c), nullptr)
                     << "U+" << std::hex << static_cast<unsigned>(c) << " at " << baked.pt << " pt";
         }
+    }
+}
+
+// The symbol face and the emoji face are each optional and merged in that order: what both have
+// comes from the symbol face. DejaVu Sans stands in for jp_font, which keeps the builds quick.
+TEST(InstalledFontsSymbolFaces, EachIsOptionalAndTheSymbolFaceComesFirst) {
+    const std::optional<Bytes> latin = ui::read_font_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const std::optional<Bytes> emoji = ui::read_font_file(kUnifontUpperPath);
+    if (!latin || !symbola() || !emoji) GTEST_SKIP() << "the test fonts are not installed";
+    constexpr ImWchar kCheck = 0x2705;  // ✅ Symbola only
+    constexpr ImWchar kBroom = 0x1F9F9;  // 🧹 Unifont only
+    constexpr ImWchar kPlug = 0x1F50C;   // 🔌 both
+    struct Case {
+        bool symbol, emoji;
+    };
+    float symbola_plug = -1.0f;
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "symbol " << c.symbol << ", emoji " << c.emoji);
+        FakeDisk disk;
+        disk.files[candidate(2)] = *latin;
+        if (c.symbol) disk.files[std::string(ui::kSymbolFontPath)] = *symbola();
+        if (c.emoji) disk.files[std::string(ui::kEmojiFontPath)] = *emoji;
+        ImFontAtlas atlas;
+        const ui::FontSet set = ui::install_fonts(atlas, disk.reader(), 1.0f);
+        EXPECT_EQ(set.symbol_font_path, c.symbol ? ui::kSymbolFontPath : "");
+        EXPECT_EQ(set.emoji_font_path, c.emoji ? ui::kEmojiFontPath : "");
+        for (const auto* family : {&set.proportional, &set.monospace}) {
+            for (const ui::BakedFont& baked : *family) {
+                EXPECT_EQ(baked.font->FindGlyphNoFallback(kCheck) != nullptr, c.symbol);
+                EXPECT_EQ(baked.font->FindGlyphNoFallback(kBroom) != nullptr, c.emoji);
+                EXPECT_EQ(baked.font->FindGlyphNoFallback(kPlug) != nullptr, c.symbol || c.emoji);
+            }
+        }
+        const ImFontGlyph* plug = set.proportional.front().font->FindGlyphNoFallback(kPlug);
+        if (c.symbol && !c.emoji && plug) symbola_plug = plug->AdvanceX;
+        if (c.symbol && c.emoji && plug) EXPECT_EQ(plug->AdvanceX, symbola_plug);
     }
 }
 

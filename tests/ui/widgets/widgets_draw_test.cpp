@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ui/widgets/headless_imgui.h"
@@ -91,6 +92,29 @@ TEST_F(Widgets, BevelEdgesOrOutlineFollowTheTheme) {
     EXPECT_FALSE(shape_vertices_of(flat, ui::to_u32(palette.p12)).empty());
     EXPECT_TRUE(shape_vertices_of(flat, ui::to_u32(palette.p11)).empty());
     EXPECT_TRUE(shape_vertices_of(flat, ui::to_u32(palette.p13)).empty());
+}
+
+// The synthetic bold's second copy is whole pixels to the right, never more than the strokes
+// are wide: one pixel up to 199 %, so 150 % looks like 100 % rather than doubled.
+TEST_F(Widgets, StrongTextIsTwoCopiesApartByTheWholePixelsOfAPoint) {
+    const struct {
+        float scale;
+        float offset;
+    } cases[] = {{1.0f, 1}, {1.25f, 1}, {1.5f, 1}, {1.75f, 1}, {2.0f, 2}, {2.5f, 2}, {3.0f, 3},
+                 {0.5f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1}};
+    const ui::Rgba colour{10, 20, 30, 255};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        fonts.dpi_scale = c.scale;
+        EXPECT_EQ(ui::strong_offset(fonts), c.offset);
+        ImDrawList& list = imgui.frame([&] {
+            ui::draw_strong_text(*ImGui::GetWindowDrawList(), ui::FontChoice{ImGui::GetFont(), 13.0f},
+                                 ui::strong_offset(fonts), ImVec2(100, 100), colour, "H");
+        });
+        const std::vector<ImDrawVert> quads = vertices_of(list, ui::to_u32(colour));
+        ASSERT_EQ(quads.size(), 8u);  // one glyph, twice
+        EXPECT_EQ(quads[4].pos.x - quads[0].pos.x, c.offset);
+    }
 }
 
 TEST_F(Widgets, LedMeterReservesItsSizeAndLightsFromTheBottom) {
