@@ -42,6 +42,13 @@ namespace {
 // A test scans every string literal of the program against the baked ranges: a new text with a
 // character outside them fails there, and the character belongs here.
 constexpr const char* kUiExtraChars =
+    "\u21BB"       // ↻ clockwise open circle arrow
+    "\u2514"       // └ box drawings light up and right
+    "\u25A0"       // ■ black square
+    "\u25B2"       // ▲ black up-pointing triangle
+    "\u25B6"       // ▶ black right-pointing triangle
+    "\u25BC"       // ▼ black down-pointing triangle
+    "\u25CF"       // ● black circle
     "\u2705"       // ✅ white heavy check mark
     "\U0001F333"   // 🌳 deciduous tree
     "\U0001F3A8"   // 🎨 artist palette
@@ -52,17 +59,11 @@ constexpr const char* kUiExtraChars =
     "\U0001F50C"   // 🔌 electric plug
     "\U0001F9F9";  // 🧹 broom
 
-// Blocks for the names and titles of other programs, which can be in any European script.
+// The Latin and punctuation that names and titles use most. Other scripts come on demand, when
+// a text needs them: a smaller starting set is a faster start.
 constexpr ImWchar kScriptRanges[] = {
     0x00A0, 0x00FF,  // Latin-1 Supplement
-    0x0100, 0x017F,  // Latin Extended-A
-    0x0180, 0x024F,  // Latin Extended-B
-    0x0370, 0x03FF,  // Greek and Coptic
-    0x0400, 0x04FF,  // Cyrillic
     0x2000, 0x206F,  // General Punctuation
-    0x2190, 0x21FF,  // Arrows
-    0x2500, 0x257F,  // Box Drawing
-    0x25A0, 0x25FF,  // Geometric Shapes
     0,
 };
 

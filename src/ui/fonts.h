@@ -70,9 +70,8 @@ struct FontFaces {
 
 FontFaces load_font_faces(const FontReader& read);
 
-// The characters baked for every face: the UI's own texts, ImGui's Japanese set, and the Latin,
-// Greek, Cyrillic, punctuation, arrow, box-drawing and geometric blocks that process names and
-// window titles use. Pairs of first and last code point, ended by 0.
+// The characters every build starts from: the UI's own texts, ImGui's Japanese set, Latin-1
+// and general punctuation. Pairs of first and last code point, ended by 0.
 const std::vector<ImWchar>& glyph_ranges();
 
 struct BakedFont {

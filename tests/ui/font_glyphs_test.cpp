@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "support/wine_fonts.h"
 
 namespace {
 
@@ -225,23 +226,6 @@ std::string code_of(char32_t c) {
     return code;
 }
 
-// The faces of the Wine test prefix (scripts/wine-fonts: a name under the Windows font folder,
-// then the Debian file copied there), read as the program reads them there.
-ui::FontReader wine_prefix_reader() {
-    std::map<std::string, std::string> files;
-    std::ifstream list(std::filesystem::path(PELLORA_SOURCE_DIR) / "scripts" / "wine-fonts");
-    for (std::string line; std::getline(list, line);) {
-        const std::size_t tab = line.find('\t');
-        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
-        files["C:\\Windows\\Fonts\\" + line.substr(0, tab)] = line.substr(tab + 1);
-    }
-    return [files](const std::string& path) -> std::optional<std::vector<unsigned char>> {
-        const auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return ui::read_font_file(it->second);
-    };
-}
-
 // Characters of the program's texts that no Debian font package draws, each with the reason.
 // None today; a character listed here is exempt from the outline check below.
 const std::map<char32_t, const char*> kKnownGaps = {};
@@ -277,7 +261,7 @@ TEST(FontGlyphs, EveryCharacterOfTheProgramsTextsHasAnOutlineInTheTestPrefix) {
 #ifdef _WIN32
     GTEST_SKIP() << "the sources are scanned in the native build";
 #else
-    const auto faces = std::make_shared<const ui::FontFaces>(ui::load_font_faces(wine_prefix_reader()));
+    const auto faces = std::make_shared<const ui::FontFaces>(ui::load_font_faces(test_fonts::wine_prefix_reader(PELLORA_SOURCE_DIR)));
     ASSERT_TRUE(faces->jp && faces->mono && faces->symbol && faces->emoji)
         << "a face of scripts/wine-fonts is missing: run scripts/setup";
     std::map<char32_t, std::string> first_use;

@@ -222,7 +222,7 @@ TEST_F(InstalledFonts, MeiryoAloneIsJpFontFirstInProportionalLastInMonospace) {
 }
 
 TEST_F(InstalledFonts, BothFamiliesHaveJapaneseLatinAndSymbolGlyphs) {
-    std::vector<ImWchar> wanted = {U'準', U'拠', U'ア', U'A', U'z', U'é', U'Ж', U'▲'};
+    std::vector<ImWchar> wanted = {U'準', U'拠', U'ア', U'A', U'z', U'é', U'▲'};
     if (symbola()) wanted.push_back(0x1F50C);  // 🔌, only in the symbol face
     for (const auto* family : {&set_->proportional, &set_->monospace}) {
         ASSERT_FALSE(family->empty());
