@@ -10,7 +10,7 @@
 //   window_probe resize "<title>" <w> <h>     gives the window a client area of w x h (or its
 //                                              least size) and prints the size it got
 //   window_probe close  "<title>"             posts WM_CLOSE
-//   window_probe sleep  <seconds>             does nothing that long: a process for a test to end
+//   window_probe sleep  <seconds>             prints its process id, then does nothing that long
 #include <windows.h>
 
 #include <cstdio>
@@ -88,6 +88,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     const wchar_t* command = argv[1];
     if (std::wcscmp(command, L"sleep") == 0) {
+        // The process id first, so that a test can find this process in the program's views.
+        std::printf("%lu\n", GetCurrentProcessId());
+        std::fflush(stdout);
         Sleep(static_cast<DWORD>(_wtof(argv[2]) * 1000));
         return 0;
     }
