@@ -267,7 +267,9 @@ TEST(InstalledFontsSymbolFaces, EachIsOptionalAndTheSymbolFaceComesFirst) {
         }
         const ImFontGlyph* plug = set.proportional.front().font->FindGlyphNoFallback(kPlug);
         if (c.symbol && !c.emoji && plug) symbola_plug = plug->AdvanceX;
-        if (c.symbol && c.emoji && plug) EXPECT_EQ(plug->AdvanceX, symbola_plug);
+        if (c.symbol && c.emoji && plug) {
+            EXPECT_EQ(plug->AdvanceX, symbola_plug);
+        }
     }
 }
 
