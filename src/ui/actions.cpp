@@ -119,6 +119,7 @@ void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAc
     }
     case UiActionTag::GoToProcess:
         app.selected_pid = action.pid;
+        app.reveal_selected_pid = true;
         app.settings.active_tab = Tab::Processes;
         app.process_search.clear();
         app.status_message = "PID " + pid_text(action.pid) + " を選択しました";

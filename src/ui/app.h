@@ -85,6 +85,8 @@ public:
     std::optional<std::string> selected_service;
     std::optional<std::string> selected_disk;
     std::optional<std::uint32_t> selected_pid;
+    // Set when the selection was made elsewhere: the Processes view scrolls it into view.
+    bool reveal_selected_pid = false;
     std::chrono::steady_clock::time_point last_refresh{};
     ThemePalette palette{};
     ActiveDialog active_dialog = ActiveDialog::None;

@@ -16,7 +16,7 @@ UiAction central_panel(TaskManagerApp& app) {
         const bool npu_hidden = !app.monitor.hardware.npu.available();
         return draw_processes_tab(app.processes, app.selected_pid, app.process_search, app.settings.proc_tree_mode,
                                   app.settings.sys_scope, app.settings.proc_sort_col, app.settings.proc_sort_dir,
-                                  npu_hidden, app.user_name, app.palette, app.fonts);
+                                  npu_hidden, app.user_name, app.palette, app.fonts, &app.reveal_selected_pid);
     }
     case Tab::Services:
         return draw_services_tab(app.services, app.selected_service, app.service_search, app.service_status_filter,

@@ -48,18 +48,15 @@ void inset_table_begin(const char* id, float min_height_pt, const ThemePalette& 
     draw_bevel(*ImGui::GetWindowDrawList(), Rect{origin.x, origin.y, origin.x + size.x, origin.y + size.y},
                BevelStyle::Sunken, palette, palette.p2, s);
     ImGui::SetCursorScreenPos(ImVec2(origin.x + inset, origin.y + inset));
-    ImGui::BeginChild(id, inner, ImGuiChildFlags_None,
-                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    side_scroll_box_begin(id, inner);
 }
 
-bool inset_table_rows_begin(const char* rows_id, const FontSet& fonts) {
-    spaced_separator(kTableSeparatorPt, fonts);
-    ImGui::SetNextWindowScroll(ImVec2(0.0f, -1.0f));  // vertical only: the header does not scroll sideways
-    return ImGui::BeginChild(rows_id, ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+SideScrollRows inset_table_rows_begin(const char* rows_id, const FontSet& fonts) {
+    return side_scroll_rows_begin(rows_id, kTableSeparatorPt, fonts, 0.0f, -1.0f);
 }
 
-void inset_table_end() {
-    ImGui::EndChild();
+void inset_table_end(const SideScrollRows& rows) {
+    side_scroll_rows_end(rows);
     ImGui::EndChild();
     ImGui::EndGroup();
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The sunken tables of the PerfMonitor and Networking views: a box filling the rest of the
 // view, and inside it a header row of strong labels, a separator and a scrolling list of rows
-// whose cells have fixed sizes, so header and rows line up column by column.
+// whose cells have fixed sizes, so header and rows line up column by column. When the columns
+// are wider than the box, header and rows scroll sideways together (ui/widgets/side_scroll.h).
 #include <span>
 #include <string_view>
 #include <utility>
 
 #include "ui/fonts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/side_scroll.h"
 #include "ui/widgets/spacing.h"
 
 namespace ui {
@@ -38,18 +40,19 @@ void table_header(std::span<const HeaderCell> cells, const ThemePalette& palette
 // Opens the box as the next item (the available width x the larger of the available height and
 // `min_height_pt`, sunken on p2) and the top-down area 4 pt inside it, where the header goes.
 void inset_table_begin(const char* id, float min_height_pt, const ThemePalette& palette, const FontSet& fonts);
-// Below the header: the separator and the vertically scrolling area `rows_id`. True when the
-// rows are to be drawn; inset_table_end closes everything either way.
-bool inset_table_rows_begin(const char* rows_id, const FontSet& fonts);
-void inset_table_end();
+// Below the header: the separator and the scrolling area `rows_id`. Its `visible` is true when
+// the rows are to be drawn; inset_table_end closes everything either way.
+SideScrollRows inset_table_rows_begin(const char* rows_id, const FontSet& fonts);
+void inset_table_end(const SideScrollRows& rows);
 
 template <class Header, class Rows>
 void inset_table(const char* id, const char* rows_id, float min_height_pt, const ThemePalette& palette,
                  const FontSet& fonts, Header&& header, Rows&& rows) {
     inset_table_begin(id, min_height_pt, palette, fonts);
     std::forward<Header>(header)();
-    if (inset_table_rows_begin(rows_id, fonts)) std::forward<Rows>(rows)();
-    inset_table_end();
+    const SideScrollRows area = inset_table_rows_begin(rows_id, fonts);
+    if (area.visible) std::forward<Rows>(rows)();
+    inset_table_end(area);
 }
 
 }  // namespace ui

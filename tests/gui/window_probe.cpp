@@ -127,16 +127,17 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%ls\n", cls);
         return 0;
     }
-    if (std::wcscmp(command, L"answer") == 0 && argc > 3) return answer(hwnd, argv[3], deadline(argc, argv, 4));
     if (std::wcscmp(command, L"resize") == 0 && argc > 4) {
+        // The client area asked for; the program's minimum size may keep it larger. Prints the size got.
         RECT r{0, 0, _wtoi(argv[3]), _wtoi(argv[4])};
-        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
         SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
         GetClientRect(hwnd, &r);
         std::printf("%ldx%ld\n", r.right - r.left, r.bottom - r.top);
         return 0;
     }
+    if (std::wcscmp(command, L"answer") == 0 && argc > 3) return answer(hwnd, argv[3], deadline(argc, argv, 4));
     if (std::wcscmp(command, L"close") == 0) {
         if (!PostMessageW(hwnd, WM_CLOSE, 0, 0)) {
             std::fprintf(stderr, "window not found\n");

@@ -156,6 +156,7 @@ TEST_F(Actions, GoToProcessSelectsAndClearsTheSearch) {
     app->process_search = "chrome";
     run(act(Tag::GoToProcess, 77));
     EXPECT_EQ(app->selected_pid, 77u);
+    EXPECT_TRUE(app->reveal_selected_pid);
     EXPECT_EQ(app->settings.active_tab, Tab::Processes);
     EXPECT_EQ(app->process_search, "");
 }

@@ -1,6 +1,7 @@
 // Which PIDs an end request reaches, and in which order they are ended.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <vector>
 
 #include "ui/process_tree.h"
@@ -42,6 +43,9 @@ TEST(CollectEndTargets, WalksTheTreeAndEndsDeepestFirst) {
         {"reused parent PID", {row(10, 1, 500), row(20, 10, 100), row(21, 10, 600), row(22, 10, 0)}, 10, true,
          {22, 21, 10}, false},
         {"same start second counts as a child", {row(10, 1, 500), row(11, 10, 500)}, 10, true, {11, 10}, false},
+        {"parent's start unknown", {row(10, 1, 0), row(11, 10, 100)}, 10, true, {11, 10}, false},
+        {"the first row with the PID decides", {row(10, 1, 500), row(10, 1, 50), row(11, 10, 100)}, 10, true, {10},
+         false},
         {"PID 0 has no children", {row(4, 0), row(8, 0), row(12, 4)}, 0, true, {0}, false},
         {"own PID left out, its children still ended", {row(10, 1), row(kOwn, 10), row(30, kOwn)}, 10, true,
          {30, 10}, true},
@@ -54,6 +58,26 @@ TEST(CollectEndTargets, WalksTheTreeAndEndsDeepestFirst) {
         EXPECT_EQ(got.pids, c.expected);
         EXPECT_EQ(got.skipped_self, c.skipped_self);
     }
+}
+
+TEST(CollectEndTargets, LargeTreesAndRingsEachPidOnce) {
+    // A ring of 10,000 reached from any of its PIDs: all of them, each once, the start last.
+    std::vector<ProcessRow> ring;
+    for (std::uint32_t i = 1; i <= 10000; ++i) ring.push_back(row(i, i % 10000 + 1));
+    const ui::EndTargets whole_ring = ui::collect_end_targets(ring, 5000, true, 0);
+    ASSERT_EQ(whole_ring.pids.size(), 10000u);
+    EXPECT_EQ(whole_ring.pids.front(), 5001u);  // reached last, ended first
+    EXPECT_EQ(whole_ring.pids.back(), 5000u);
+
+    // A heap-shaped tree listed backwards: level by level, the deepest level first.
+    std::vector<ProcessRow> heap;
+    for (std::uint32_t pid = 10000; pid >= 2; --pid) heap.push_back(row(pid, pid / 2));
+    const ui::EndTargets whole_heap = ui::collect_end_targets(heap, 1, true, 0);
+    ASSERT_EQ(whole_heap.pids.size(), 10000u);
+    for (std::size_t k = 1; k < whole_heap.pids.size(); ++k) {
+        EXPECT_GE(std::bit_width(whole_heap.pids[k - 1]), std::bit_width(whole_heap.pids[k])) << k;
+    }
+    EXPECT_EQ(whole_heap.pids.back(), 1u);
 }
 
 }  // namespace

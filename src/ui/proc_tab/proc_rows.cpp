@@ -6,13 +6,14 @@
 
 #include "platform/sort_keys.h"
 #include "platform/text.h"
+#include "ui/process_tree.h"
 #include "ui/widgets/format.h"
 #include "ui/widgets/table_frame.h"
 
 namespace ui {
 namespace {
 
-// Deeper rows are not shown: the deepest level is 12.
+// Rows deeper than this are shown at this depth.
 constexpr std::uint32_t kMaxTreeDepth = 12;
 // The indent stops growing here; the marker still tells deeper rows apart from the top level.
 constexpr std::uint32_t kMaxIndentLevels = 6;
@@ -46,6 +47,13 @@ void order_process_rows(std::vector<const ProcessRow*>& rows, ProcSortCol column
     std::stable_sort(rows.begin(), rows.end(), [&](const ProcessRow* a, const ProcessRow* b) {
         return compare_process_rows(*a, *b, column, dir) < 0;
     });
+}
+
+// "DOMAIN\\Bob" and "bob" are the user bob; "bobby" is not.
+bool is_own_user(std::string_view user, std::string_view user_needle) {
+    if (user_needle.empty()) return true;
+    const std::size_t slash = user.rfind('\\');
+    return platform::to_lower(slash == std::string_view::npos ? user : user.substr(slash + 1)) == user_needle;
 }
 
 std::string percent_text(float pct) { return format_fixed(pct, 1) + "%"; }
@@ -92,7 +100,7 @@ std::string_view proc_scope_button_text(SysScope scope) {
 
 bool process_filter(const ProcessRow& row, std::string_view user_needle, std::string_view search_needle,
                     SysScope scope) {
-    if (scope != SysScope::AllUsers && !contains_text(platform::to_lower(row.user), user_needle)) return false;
+    if (scope != SysScope::AllUsers && !is_own_user(row.user, user_needle)) return false;
     if (search_needle.empty()) return true;
     return contains_text(platform::to_lower(row.name), search_needle) ||
            contains_text(std::to_string(row.pid), search_needle) ||
@@ -132,37 +140,65 @@ ProcSort proc_header_click(ProcSort current, ProcSortCol clicked) {
     return ProcSort{clicked, proc_starting_direction(clicked)};
 }
 
-void flatten_process_tree(const ProcessRow& row, std::uint32_t depth, const ProcChildren& children,
-                          std::unordered_set<std::uint32_t>& visited, std::vector<ProcEntry>& out) {
-    if (depth > kMaxTreeDepth) return;
-    if (!visited.insert(row.pid).second) return;
-    out.push_back(ProcEntry{&row, depth});
-    const auto it = children.find(row.pid);
-    if (it == children.end()) return;
-    for (const ProcessRow* child : it->second) flatten_process_tree(*child, depth + 1, children, visited, out);
+void flatten_process_tree(std::span<const ProcessRow* const> ordered, std::uint32_t root, const ProcChildren& children,
+                          std::vector<bool>& visited, std::vector<ProcEntry>& out) {
+    struct Pending {
+        std::uint32_t at;
+        std::uint32_t depth;
+    };
+    std::vector<Pending> stack{{root, 0}};
+    while (!stack.empty()) {
+        const Pending next = stack.back();
+        stack.pop_back();
+        if (visited[next.at]) continue;
+        visited[next.at] = true;
+        out.push_back(ProcEntry{ordered[next.at], next.depth});
+        const std::uint32_t depth = std::min(next.depth + 1, kMaxTreeDepth);
+        // Pushed last to first, so the first child is taken next.
+        for (std::uint32_t k = children.first[next.at + 1]; k-- > children.first[next.at];) {
+            stack.push_back(Pending{children.kids[k], depth});
+        }
+    }
 }
 
 std::vector<ProcEntry> process_tree(std::span<const ProcessRow* const> ordered) {
-    std::unordered_set<std::uint32_t> shown;
-    shown.reserve(ordered.size());
-    for (const ProcessRow* row : ordered) shown.insert(row->pid);
+    const auto n = static_cast<std::uint32_t>(ordered.size());
+    // The rows by PID, the first in order before others with the same PID: PID and position
+    // packed into one sortable number, so the lookups below are binary searches.
+    std::vector<std::uint64_t> by_pid(n);
+    for (std::uint32_t i = 0; i < n; ++i) by_pid[i] = std::uint64_t{ordered[i]->pid} << 32 | i;
+    std::sort(by_pid.begin(), by_pid.end());
 
+    constexpr std::uint32_t kRoot = UINT32_MAX;
+    std::vector<std::uint32_t> parent(n, kRoot);
     ProcChildren children;
-    std::vector<const ProcessRow*> roots;
-    for (const ProcessRow* row : ordered) {
-        const std::uint32_t parent = row->parent_pid;
-        if (parent != 0 && parent != row->pid && shown.contains(parent)) {
-            children[parent].push_back(row);
-        } else {
-            roots.push_back(row);
-        }
+    children.first.assign(std::size_t{n} + 1, 0);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint64_t key = std::uint64_t{ordered[i]->parent_pid} << 32;
+        const auto found = std::lower_bound(by_pid.begin(), by_pid.end(), key);
+        if (found == by_pid.end() || (*found >> 32) != ordered[i]->parent_pid) continue;
+        const auto at = static_cast<std::uint32_t>(*found);
+        if (!is_child_of(*ordered[i], ordered[i]->parent_pid, ordered[at])) continue;
+        parent[i] = at;
+        ++children.first[at + 1];
+    }
+    for (std::uint32_t p = 0; p < n; ++p) children.first[p + 1] += children.first[p];
+    children.kids.resize(children.first[n]);
+    std::vector<std::uint32_t> fill(children.first.begin(), children.first.end() - 1);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (parent[i] != kRoot) children.kids[fill[parent[i]]++] = i;
     }
 
-    std::unordered_set<std::uint32_t> visited;
-    visited.reserve(ordered.size());
+    std::vector<bool> visited(n, false);
     std::vector<ProcEntry> out;
-    out.reserve(ordered.size());
-    for (const ProcessRow* root : roots) flatten_process_tree(*root, 0, children, visited, out);
+    out.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (parent[i] == kRoot) flatten_process_tree(ordered, i, children, visited, out);
+    }
+    // What is left hangs in loops of parent links: each such row not yet shown becomes a root.
+    for (std::uint32_t i = 0; i < n && out.size() < n; ++i) {
+        if (!visited[i]) flatten_process_tree(ordered, i, children, visited, out);
+    }
     return out;
 }
 

@@ -7,8 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "config/config.h"
@@ -34,9 +32,10 @@ std::string_view proc_scope_button_text(SysScope scope);    // names the scope i
 
 // ---- Filter and order ----
 
-// Scope: every row under AllUsers, else the rows whose lower-cased user contains user_needle
-// (the current user's lower-cased name; empty lets every row through). Search: an empty
-// search_needle, or one found in the lower-cased name, the decimal PID or the lower-cased user.
+// Scope: every row under AllUsers, else the user's own rows: those whose account (the part of
+// `user` after the last backslash, or all of it) lower-cased equals user_needle (the current user's
+// lower-cased name; empty lets every row through). Search: an empty search_needle, or one found
+// (contains_text) in the lower-cased name, the decimal PID or the lower-cased user.
 bool process_filter(const ProcessRow& row, std::string_view user_needle, std::string_view search_needle,
                     SysScope scope);
 
@@ -62,16 +61,23 @@ ProcSort proc_header_click(ProcSort current, ProcSortCol clicked);
 
 // ---- Tree ----
 
-using ProcChildren = std::unordered_map<std::uint32_t, std::vector<const ProcessRow*>>;
+// The children of each row of an ordered list, by position in it: the positions of the
+// children of row p, in list order, are kids[first[p]] up to kids[first[p + 1]].
+struct ProcChildren {
+    std::vector<std::uint32_t> first;
+    std::vector<std::uint32_t> kids;
+};
 
-// Appends `row` at `depth` and then its children, depth first, each PID once; nothing below
-// depth 12 is shown.
-void flatten_process_tree(const ProcessRow& row, std::uint32_t depth, const ProcChildren& children,
-                          std::unordered_set<std::uint32_t>& visited, std::vector<ProcEntry>& out);
+// Appends the row at position `root` of `ordered` at depth 0 and then its descendants, depth
+// first (an explicit stack, so a chain of any length fits), each row once: `visited` is by
+// position. Depths stop growing at 12.
+void flatten_process_tree(std::span<const ProcessRow* const> ordered, std::uint32_t root, const ProcChildren& children,
+                          std::vector<bool>& visited, std::vector<ProcEntry>& out);
 
-// The ordered rows as a tree: a row is a child of the shown row its parent PID names (PID 0
-// and a row's own PID name none), the others are roots; parents before children, siblings in
-// the given order. Rows whose parent links only form a loop are left out.
+// The ordered rows as a tree, each row once: a row hangs under the first row that holds its
+// parent PID when is_child_of allows it (ui/process_tree.h), the others are roots; parents before
+// children, siblings in the given order. Rows that only a loop of parent links leaves unplaced
+// become further roots, in the given order, with their descendants under them.
 std::vector<ProcEntry> process_tree(std::span<const ProcessRow* const> ordered);
 
 // The display list of one frame: filtered (process_filter with the needles made from `search`

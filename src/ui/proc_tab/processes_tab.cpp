@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include <imgui.h>
 
@@ -30,6 +31,15 @@ bool toggle_button(std::string_view text, const char* id) {
 SortMark mark_of(const ProcColumn& column, ProcSortCol current, SortDir dir) {
     if (!column.sortable || column.sort != current) return SortMark::None;
     return dir == SortDir::Asc ? SortMark::Ascending : SortMark::Descending;
+}
+
+// The display index of the selected process, if it is shown.
+std::optional<std::size_t> entry_of(const std::vector<ProcEntry>& entries, std::optional<std::uint32_t> pid) {
+    if (!pid) return std::nullopt;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].row->pid == *pid) return i;
+    }
+    return std::nullopt;
 }
 
 std::array<std::string_view, 4> button_labels() {
@@ -153,7 +163,8 @@ void proc_selection_bar(const ProcessRow* selected, UiAction& action, const Them
 UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::optional<std::uint32_t>& selected_pid,
                             std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
                             ProcSortCol& proc_sort_col, SortDir& proc_sort_dir, bool npu_hidden,
-                            const std::string& user_name, const ThemePalette& palette, const FontSet& fonts) {
+                            const std::string& user_name, const ThemePalette& palette, const FontSet& fonts,
+                            bool* reveal_selected) {
     UiAction action;
     std::vector<ProcEntry> entries;
     const std::span<const ProcColumn> columns = proc_columns(npu_hidden);
@@ -169,7 +180,8 @@ UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::optio
         [&] {
             entries = process_display_list(processes, process_search, user_name, proc_tree_mode, sys_scope,
                                            proc_sort_col, proc_sort_dir);
-            return entries.size();
+            if (reveal_selected == nullptr || !std::exchange(*reveal_selected, false)) return TableEntries(entries.size());
+            return TableEntries(entries.size(), entry_of(entries, selected_pid));
         },
         [&] { proc_header(columns, proc_sort_col, proc_sort_dir, palette, fonts); },
         [&](std::size_t i) { proc_rows(entries[i], columns, selected_pid, action, palette, fonts); },

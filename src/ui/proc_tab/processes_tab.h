@@ -20,11 +20,13 @@
 namespace ui {
 
 // Draws the view into the current window; returns the action of this frame (none when the
-// user asked for nothing).
+// user asked for nothing). While `*reveal_selected` is true the rows scroll so that the
+// selected process is in view, and the flag is cleared once a frame has drawn the rows.
 UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::optional<std::uint32_t>& selected_pid,
                             std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
                             ProcSortCol& proc_sort_col, SortDir& proc_sort_dir, bool npu_hidden,
-                            const std::string& user_name, const ThemePalette& palette, const FontSet& fonts);
+                            const std::string& user_name, const ThemePalette& palette, const FontSet& fonts,
+                            bool* reveal_selected = nullptr);
 
 // The pieces, in the order the view draws them.
 

@@ -44,6 +44,28 @@ ThemeLook theme_look(const ThemePalette& palette) {
     return look;
 }
 
+double contrast_ratio(Rgba a, Rgba b) {
+    const auto linear = [](std::uint8_t v) {
+        const double c = static_cast<double>(v) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](Rgba c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+CellColours selected_cell_colours(const ThemePalette& palette, bool hovered) {
+    constexpr double kReadable = 4.5;
+    constexpr Rgba kBlack{0, 0, 0, 255};
+    constexpr Rgba kWhite{255, 255, 255, 255};
+    CellColours colours{palette.p9, palette.p10};
+    if (hovered && contrast_ratio(palette.p10, palette.p9) < kReadable) {
+        colours.text = contrast_ratio(kBlack, palette.p9) >= contrast_ratio(kWhite, palette.p9) ? kBlack : kWhite;
+    }
+    return colours;
+}
+
 ImVec4 straight_alpha(Rgba c) {
     if (c.a == 0) return ImVec4(0, 0, 0, 0);
     const float a = static_cast<float>(c.a);

@@ -46,6 +46,19 @@ Rgba hovered_fill(Rgba p9);
 
 ThemeLook theme_look(const ThemePalette& palette);
 
+// The contrast ratio of two opaque colours by their relative luminance (sRGB): from 1 (equal)
+// to 21 (black on white).
+double contrast_ratio(Rgba a, Rgba b);
+
+// The selected first cell of a table row. Its fill is the selection fill p9 also under the
+// mouse (not the pale hover fill). Its text is p10; under the mouse, where p10 stands below
+// 4.5:1 on p9, it is black or white, whichever stands out more.
+struct CellColours {
+    Rgba fill;
+    Rgba text;
+};
+CellColours selected_cell_colours(const ThemePalette& palette, bool hovered);
+
 // A premultiplied colour in the toolkit's straight-alpha floats (channel / alpha); a colour of
 // alpha 0 is transparent black.
 ImVec4 straight_alpha(Rgba premultiplied);

@@ -40,6 +40,16 @@ void cell_text(const FontChoice& font, ImVec2 min, ImVec2 max, Rgba colour, std:
     draw_clipped_text(*ImGui::GetWindowDrawList(), font, min, max, at, colour, text, strong);
 }
 
+constexpr std::string_view kFinalSigma = "\u03C2";  // ς
+constexpr std::string_view kSigma = "\u03C3";       // σ, of the same two-byte length
+
+std::string with_medial_sigma(std::string_view text) {
+    std::string out(text);
+    for (std::size_t at = out.find(kFinalSigma); at != std::string::npos; at = out.find(kFinalSigma, at + kSigma.size()))
+        out.replace(at, kFinalSigma.size(), kSigma);
+    return out;
+}
+
 float button_width(std::string_view label) {
     return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + ImGui::GetStyle().FramePadding.x * 2;
 }
@@ -57,7 +67,9 @@ float buttons_width(std::span<const std::string_view> labels) {
 std::string search_needle(std::string_view search) { return platform::to_lower(platform::trim_white_space(search)); }
 
 bool contains_text(std::string_view haystack, std::string_view needle) {
-    return haystack.find(needle) != std::string_view::npos;
+    if (haystack.find(kFinalSigma) == std::string_view::npos && needle.find(kFinalSigma) == std::string_view::npos)
+        return haystack.find(needle) != std::string_view::npos;
+    return with_medial_sigma(haystack).find(with_medial_sigma(needle)) != std::string::npos;
 }
 
 float table_box_height(float available, float reserve, float minimum) {
@@ -94,23 +106,29 @@ TableBox table_box_begin(const TableFrameParams& params, const ThemePalette& pal
     const float inset = px(kBoxInsetPt, fonts);
     ImGui::SetCursorScreenPos(ImVec2(box.origin.x + inset, box.origin.y + inset));
     ImGui::PushID(params.scroll_id);
-    ImGui::BeginChild("box", ImVec2(std::max(1.0f, width - 2 * inset), std::max(1.0f, height - 2 * inset)),
-                      ImGuiChildFlags_None,
-                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    side_scroll_box_begin("box", ImVec2(std::max(1.0f, width - 2 * inset), std::max(1.0f, height - 2 * inset)));
     return box;
 }
 
-TableRowsLayout table_rows_begin(const TableFrameParams& params, const FontSet& fonts) {
-    spaced_separator(kSeparatorPt, fonts);  // under the header
+int table_row_count(std::size_t count) {
+    return count > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(count);
+}
 
+TableRowsLayout table_rows_begin(const TableFrameParams& params, const FontSet& fonts, int rows,
+                                 std::optional<std::size_t> reveal) {
     TableRowsLayout layout;
-    // Vertical scrolling only: a sideways wheel or Shift+wheel would move the rows away from
-    // the header, which does not scroll. Set before the child begins, so it wins over the
-    // wheel of the same frame.
-    ImGui::SetNextWindowScroll(ImVec2(0.0f, -1.0f));
-    layout.visible = ImGui::BeginChild("rows", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
     const float row_h = px(params.row_height, fonts);
-    layout.pitch = std::max(1.0f, row_h + ImGui::GetStyle().ItemSpacing.y);
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    layout.pitch = std::max(1.0f, row_h + spacing);
+    const float content = rows > 0 ? static_cast<float>(rows) * layout.pitch - spacing : 0.0f;
+    float scroll_y = -1.0f;
+    if (reveal && *reveal < static_cast<std::size_t>(rows)) {
+        // The rows fill the box below the separator; the toolkit keeps the scroll within the list.
+        const float view = ImGui::GetContentRegionAvail().y - px(kSeparatorPt, fonts) - spacing;
+        scroll_y = std::max(0.0f, static_cast<float>(*reveal) * layout.pitch - (view - row_h) * 0.5f);
+    }
+    layout.area = side_scroll_rows_begin("rows", kSeparatorPt, fonts, content, scroll_y);
+    layout.visible = layout.area.visible;
     layout.cell_offset = std::max(0.0f, std::floor((row_h - px(params.cell_height, fonts)) * 0.5f));
     const ImVec2 start = ImGui::GetCursorScreenPos();
     layout.start_x = start.x;
@@ -131,8 +149,8 @@ void table_row_end(const TableRowsLayout& layout, int index) {
         ImGui::Dummy(ImVec2(0, 0));
 }
 
-void table_rows_end() {
-    ImGui::EndChild();  // rows
+void table_rows_end(const TableRowsLayout& layout) {
+    side_scroll_rows_end(layout.area);
     ImGui::EndChild();  // box
     ImGui::PopID();
 }
@@ -157,13 +175,18 @@ CellResponse selectable_cell_item(std::string_view text, bool selected, float wi
     // No item spacing while the selectable is laid out: it would widen the highlight and the
     // clickable area into the gaps between the cells.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    // A selected row keeps its fill under the mouse: the pale hover fill would leave its text unreadable.
+    if (selected) ImGui::PushStyleColor(ImGuiCol_HeaderHovered, straight_alpha(selected_cell_colours(palette, true).fill));
     CellResponse response;
     response.clicked = ImGui::Selectable("##cell", selected, ImGuiSelectableFlags_None, size);
+    if (selected) ImGui::PopStyleColor();
     ImGui::PopStyleVar();
-    response.double_clicked = ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+    const bool hovered = ImGui::IsItemHovered();
+    response.double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     if (ImGui::IsItemVisible()) {
+        const Rgba colour = selected ? selected_cell_colours(palette, hovered).text : palette.p6;
         cell_text(text_font(fonts, FontFamily::Proportional, kDefaultFontPt), ImGui::GetItemRectMin(),
-                  ImGui::GetItemRectMax(), selected ? palette.p10 : palette.p6, text, false, 0.0f, fonts);
+                  ImGui::GetItemRectMax(), colour, text, false, 0.0f, fonts);
     }
     return response;
 }

@@ -14,7 +14,8 @@
 //                           params.count_label at the row's right end, in p7.
 //   2. 4 pt of space.
 //   3. entries() -> count   Builds this frame's display list (needle, filter, order) and returns
-//                           its length. It runs after the toolbar, so a toggle clicked or text
+//                           its length (and, to bring one row into view, its index: a
+//                           TableEntries). It runs after the toolbar, so a toggle clicked or text
 //                           typed there applies to the rows of the same frame.
 //   4. The box, W x max(H - box_reserve, box_min), where W and H are what is left of the
 //      window's content region; a sunken bevel filled with p2. Inside it, 3 pt in from every
@@ -23,13 +24,15 @@
 //                           by ImGui::SameLine(). It runs after entries(), so a header click
 //                           changes the order from the next frame on.
 //                           A horizontal separator with 6 pt of spacing.
-//        row(i)             The scroll area (vertical only, identity params.scroll_id, so each
-//                           view keeps its own scroll position). row(i) runs only for the
-//                           display indices whose rows are visible, in display order. Rows stand
-//                           at a pitch of row_height plus the style's vertical item spacing; the
-//                           cursor starts each row at its left edge with the cell height centred
-//                           in the row height. Draw the cells left to right, separated by
+//        row(i)             The scroll area (identity params.scroll_id, so each view keeps its
+//                           own scroll position). row(i) runs only for the display indices whose
+//                           rows are visible, in display order. Rows stand at a pitch of
+//                           row_height plus the style's vertical item spacing; the cursor starts
+//                           each row at its left edge with the cell height centred in the row
+//                           height. Draw the cells left to right, separated by
 //                           ImGui::SameLine(), inside a RowId of the item's key.
+//      When the columns are wider than the box, header and rows scroll sideways together under
+//      one scroll bar at the bottom of the box (ui/widgets/side_scroll.h).
 //   5. 6 pt of space, then below(): the part under the box. The view looks up its selected item
 //      there (find_selected), after the rows, so a click on a row shows in the same frame.
 //
@@ -69,6 +72,7 @@
 
 #include "ui/fonts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/side_scroll.h"
 
 namespace ui {
 
@@ -79,7 +83,9 @@ namespace ui {
 // as it does when the items' texts are lower-cased for the comparison.
 std::string search_needle(std::string_view search);
 
-// Substring test on bytes; an empty needle is contained in every text.
+// The search's substring test on bytes, of texts already lower-cased; an empty needle is
+// contained in every text. σ and ς count as one letter: lower-casing writes ς at the end of a
+// word only, so "ΟΔΟΣ" (οδος) is found in "ΟΔΟΣΤ" (οδοστ).
 bool contains_text(std::string_view haystack, std::string_view needle);
 
 // ---- Geometry ----
@@ -109,7 +115,17 @@ struct TableBox {
     ImVec2 origin;  // top-left corner of the box, screen pixels
     ImVec2 after;   // the cursor below the box
 };
+// What entries() hands back: the length of the display list and, when set, the index of a row
+// that the rows scroll to (centred in the box, as far as the list allows) in this same frame.
+struct TableEntries {
+    TableEntries(std::size_t count_) : count(count_) {}  // a bare count converts
+    TableEntries(std::size_t count_, std::optional<std::size_t> reveal_) : count(count_), reveal(reveal_) {}
+    std::size_t count = 0;
+    std::optional<std::size_t> reveal;
+};
+
 struct TableRowsLayout {
+    SideScrollRows area;
     bool visible = false;  // the scroll area is drawn at all
     float pitch = 0;       // pixels from one row's top to the next one's
     float start_x = 0;     // screen position of row 0's top-left corner
@@ -119,28 +135,30 @@ struct TableRowsLayout {
 void table_toolbar_begin();
 void table_toolbar_end(const TableFrameParams& params, const ThemePalette& palette, const FontSet& fonts);
 TableBox table_box_begin(const TableFrameParams& params, const ThemePalette& palette, const FontSet& fonts);
-TableRowsLayout table_rows_begin(const TableFrameParams& params, const FontSet& fonts);
+// The toolkit counts rows in int; a longer list shows its first INT_MAX rows.
+int table_row_count(std::size_t count);
+TableRowsLayout table_rows_begin(const TableFrameParams& params, const FontSet& fonts, int rows,
+                                 std::optional<std::size_t> reveal);
 void table_row_begin(const TableRowsLayout& layout, int index);
 void table_row_end(const TableRowsLayout& layout, int index);
-void table_rows_end();
+void table_rows_end(const TableRowsLayout& layout);
 void table_box_end(const TableBox& box, const FontSet& fonts);
 
 // Draws one table view into the current window; see the order at the top of this header.
-//   toolbar: void()   entries: std::size_t()   header: void()   row: void(std::size_t)
-//   below: void()
+//   toolbar: void()   entries: TableEntries() (or std::size_t())   header: void()
+//   row: void(std::size_t)   below: void()
 template <class Toolbar, class Entries, class Header, class Row, class Below>
 void table_frame(const TableFrameParams& params, const ThemePalette& palette, const FontSet& fonts, Toolbar&& toolbar,
                  Entries&& entries, Header&& header, Row&& row, Below&& below) {
     table_toolbar_begin();
     toolbar();
     table_toolbar_end(params, palette, fonts);
-    const std::size_t count = entries();
+    const TableEntries shown = entries();
+    const int rows = table_row_count(shown.count);
     const TableBox box = table_box_begin(params, palette, fonts);
     header();
-    const TableRowsLayout layout = table_rows_begin(params, fonts);
-    if (layout.visible && count > 0) {
-        // The toolkit counts rows in int; a longer list shows its first INT_MAX rows.
-        const int rows = count > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(count);
+    const TableRowsLayout layout = table_rows_begin(params, fonts, rows, shown.reveal);
+    if (layout.visible && rows > 0) {
         ImGuiListClipper clipper;
         clipper.Begin(rows, layout.pitch);
         while (clipper.Step()) {
@@ -151,7 +169,7 @@ void table_frame(const TableFrameParams& params, const ThemePalette& palette, co
             }
         }
     }
-    table_rows_end();
+    table_rows_end(layout);
     table_box_end(box, fonts);
     below();
 }

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ui/themes/palette.h"
+#include "ui/widgets/table_frame.h"
 
 namespace {
 
@@ -54,18 +57,53 @@ TEST(ProcFilter, ScopeKeepsTheUsersOwnRowsAndSearchLooksAtNamePidAndUser) {
         std::vector<std::uint32_t> shown;
     } cases[] = {
         {"all users", SysScope::AllUsers, "bob", "", {7, 12, 1234, 5120}},
-        {"own rows: Bob and bobby, not SYSTEM", SysScope::UserOnly, "Bob", "", {12, 1234}},
+        {"own rows: DOMAIN\\Bob, not bobby or SYSTEM", SysScope::UserOnly, "Bob", "", {12}},
         {"no user name lets every row through", SysScope::UserOnly, "", "", {7, 12, 1234, 5120}},
         {"the user needle is not trimmed", SysScope::UserOnly, " bob", "", {}},
         {"PID digits anywhere", SysScope::AllUsers, "bob", "12", {12, 1234, 5120}},
         {"name, any case, trimmed", SysScope::AllUsers, "bob", "\u3000EXPLORER ", {12}},
         {"user", SysScope::AllUsers, "bob", "system", {7, 5120}},
         {"Japanese name", SysScope::AllUsers, "bob", "メモ", {7}},
-        {"scope and search together", SysScope::UserOnly, "bob", "12", {12, 1234}},
+        {"scope and search together", SysScope::UserOnly, "bob", "12", {12}},
         {"nothing matches", SysScope::AllUsers, "bob", "zzz", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pids(display(rows, ProcTreeMode::Flat, c.search, c.scope, c.user)), c.shown) << c.name;
+    }
+}
+
+TEST(ProcFilter, OwnRowsAreThoseWhoseAccountIsTheUserName) {
+    const struct {
+        const char* user;
+        bool own;
+    } cases[] = {
+        {"bob", true},          {"DOMAIN\\Bob", true}, {"BOB", true},      {"PC\\DOMAIN\\bob", true},
+        {"bobby", false},       {"jimbob", false},     {"DOMAIN\\bobby", false}, {"bob\\DOMAIN", false},
+        {"DOMAIN\\", false},    {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::process_filter(row(1, "x", 0, c.user), "bob", "", SysScope::UserOnly), c.own) << c.user;
+        EXPECT_TRUE(ui::process_filter(row(1, "x", 0, c.user), "", "", SysScope::UserOnly)) << c.user;
+        EXPECT_TRUE(ui::process_filter(row(1, "x", 0, c.user), "bob", "", SysScope::AllUsers)) << c.user;
+    }
+    // Full lower-casing on both sides: İ is i with a dot above.
+    EXPECT_TRUE(ui::process_filter(row(1, "x", 0, "PC\\\u0130LKER"), "i\u0307lker", "", SysScope::UserOnly));
+}
+
+TEST(ProcFilter, SearchTreatsFinalAndMedialSigmaAlike) {
+    const struct {
+        const char* name;
+        const char* search;
+        bool found;
+    } cases[] = {
+        {"ΟΔΟΣΤ.exe", "ΟΔΟΣ", true},  // the needle ends in ς, the name holds σ
+        {"ΟΔΟΣ.exe", "οδοσ", true},   // and the other way round
+        {"ΟΔΟΣ.exe", "ΟΔΟΣ", true},
+        {"ΟΔΟΤ.exe", "ΟΔΟΣ", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::process_filter(row(1, c.name), "", ui::search_needle(c.search), SysScope::AllUsers), c.found)
+            << c.name << " / " << c.search;
     }
 }
 
@@ -144,7 +182,7 @@ TEST(ProcOrder, HeaderClicksAndStartingDirections) {
     }
 }
 
-TEST(ProcTree, ParentsBeforeChildrenSiblingsInOrderLoopsLeftOut) {
+TEST(ProcTree, ParentsBeforeChildrenSiblingsInOrderLoopsLast) {
     const std::vector<ProcessRow> rows = {
         row(1, "root"),       row(20, "child b", 1), row(10, "child a", 1), row(11, "grandchild", 10),
         row(30, "orphan", 99),  // its parent has exited
@@ -153,9 +191,12 @@ TEST(ProcTree, ParentsBeforeChildrenSiblingsInOrderLoopsLeftOut) {
         row(0, "idle", 0),      // PID 0 is nobody's parent
         row(60, "child of 0", 0),
     };
+    // The loop, which no root reaches, comes after the rest: its first row in order as a root.
     const std::vector<ProcEntry> tree = display(rows, ProcTreeMode::Tree);
-    EXPECT_EQ(pids(tree), (std::vector<std::uint32_t>{0, 1, 10, 11, 20, 30, 40, 60}));
-    EXPECT_EQ(depths(tree), (std::vector<std::uint32_t>{0, 0, 1, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(pids(tree), (std::vector<std::uint32_t>{0, 1, 10, 11, 20, 30, 40, 60, 50, 51}));
+    EXPECT_EQ(depths(tree), (std::vector<std::uint32_t>{0, 0, 1, 2, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(pids(display(rows, ProcTreeMode::Tree, "", SysScope::AllUsers, "bob", ProcSortCol::Pid, SortDir::Desc)),
+              (std::vector<std::uint32_t>{60, 40, 30, 1, 20, 10, 11, 0, 51, 50}));
 
     // Flat mode shows all of them, the loop included, at depth 0.
     const std::vector<ProcEntry> flat = display(rows, ProcTreeMode::Flat);
@@ -172,16 +213,79 @@ TEST(ProcTree, ParentsBeforeChildrenSiblingsInOrderLoopsLeftOut) {
               (std::vector<std::uint32_t>{0, 1}));
 }
 
-TEST(ProcTree, ChainOfFifteenShowsThirteenLevels) {
+TEST(ProcTree, ChainOfFifteenStopsGoingDeeperAtTwelve) {
     std::vector<ProcessRow> rows;
     for (std::uint32_t i = 1; i <= 15; ++i) rows.push_back(row(i, std::string("p").append(std::to_string(i)), i - 1));
     const std::vector<ProcEntry> tree = display(rows, ProcTreeMode::Tree);
-    ASSERT_EQ(tree.size(), 13u);
-    for (std::uint32_t d = 0; d < 13; ++d) EXPECT_EQ(tree[d].depth, d);
+    EXPECT_EQ(pids(tree), pids(display(rows, ProcTreeMode::Flat)));
+    EXPECT_EQ(depths(tree), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12, 12}));
+    EXPECT_EQ(ui::proc_cell_text(tree[14], ui::ProcCell::Name), std::string(12, ' ').append("└ p15"));
     EXPECT_EQ(ui::proc_cell_text(tree[7], ui::ProcCell::Name), std::string(12, ' ').append("└ p8"));
     EXPECT_EQ(ui::proc_cell_text(tree[6], ui::ProcCell::Name), std::string(12, ' ').append("└ p7"));
     EXPECT_EQ(ui::proc_cell_text(tree[1], ui::ProcCell::Name), "  └ p2");
     EXPECT_EQ(ui::proc_cell_text(tree[0], ui::ProcCell::Name), "p1");
+}
+
+TEST(ProcTree, ParentOnlyWhenItStartedNoLaterThanTheChild) {
+    ProcessRow parent = row(10, "probe.exe", 0);  // holds PID 10 now
+    const struct {
+        const char* what;
+        std::uint64_t parent_start, child_start;
+        std::uint32_t child_depth;
+    } cases[] = {
+        {"child started after the parent", 500, 600, 1},
+        {"same second", 500, 500, 1},
+        {"child older: an earlier holder of PID 10 started it", 500, 100, 0},
+        {"child's start unknown", 500, 0, 1},
+        {"parent's start unknown", 0, 100, 1},
+    };
+    for (const auto& c : cases) {
+        parent.start_time_unix = c.parent_start;
+        ProcessRow child = row(20, "services.exe", 10);
+        child.start_time_unix = c.child_start;
+        const std::vector<ProcessRow> rows = {parent, child};
+        const std::vector<ProcEntry> tree = display(rows, ProcTreeMode::Tree);
+        EXPECT_EQ(pids(tree), (std::vector<std::uint32_t>{10, 20})) << c.what;
+        EXPECT_EQ(depths(tree), (std::vector<std::uint32_t>{0, c.child_depth})) << c.what;
+    }
+}
+
+// Large tables: every row of the flat list once, whatever the links.
+TEST(ProcTree, ShowsEveryRowOnceInLargeTables) {
+    const auto check = [](const std::vector<ProcessRow>& rows, const char* what) {
+        std::vector<const ProcessRow*> ordered;
+        for (const ProcessRow& r : rows) ordered.push_back(&r);
+        const std::vector<ProcEntry> tree = ui::process_tree(ordered);
+        EXPECT_EQ(tree.size(), rows.size()) << what;
+        std::vector<const ProcessRow*> shown;
+        for (const ProcEntry& e : tree) {
+            shown.push_back(e.row);
+            EXPECT_LE(e.depth, 12u) << what;
+        }
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end()) << what;
+        return tree;
+    };
+
+    // A ring of 10,000: a chain 9,999 deep under its first row, walked without recursion.
+    std::vector<ProcessRow> ring;
+    for (std::uint32_t i = 0; i < 10000; ++i) ring.push_back(row(4 * (i + 1), "r", 4 * ((i + 1) % 10000 + 1)));
+    const std::vector<ProcEntry> ring_tree = check(ring, "ring");
+    EXPECT_EQ(ring_tree.front().row, &ring.front());
+    EXPECT_EQ(ring_tree.front().depth, 0u);
+    EXPECT_EQ(ring_tree[1].row, &ring.back());  // the row naming the first one as its parent
+    EXPECT_EQ(ring_tree.back().depth, 12u);
+
+    // A random forest with loops, repeated PIDs, missing parents and start times either way.
+    std::mt19937 random(12);
+    std::vector<ProcessRow> forest;
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        ProcessRow r = row(static_cast<std::uint32_t>(random() % 12000), "f", static_cast<std::uint32_t>(random() % 12000));
+        r.start_time_unix = random() % 3 == 0 ? 0 : random() % 1000;
+        forest.push_back(r);
+    }
+    check(forest, "forest");
+    EXPECT_EQ(display(forest, ProcTreeMode::Tree).size(), display(forest, ProcTreeMode::Flat).size());
 }
 
 TEST(ProcCells, TextsAndTheCpuColour) {

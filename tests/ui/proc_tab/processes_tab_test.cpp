@@ -39,7 +39,7 @@ protected:
 
     UiAction draw() override {
         return ui::draw_processes_tab(processes, selected_pid, search, tree_mode, scope, sort_col, sort_dir,
-                                      npu_hidden, user, palette, fonts);
+                                      npu_hidden, user, palette, fonts, &reveal);
     }
 
     void SetUp() override {
@@ -57,6 +57,7 @@ protected:
     SortDir sort_dir = SortDir::Asc;
     bool npu_hidden = false;
     std::string user = "bob";
+    bool reveal = false;
 };
 
 TEST_F(ProcessesTab, ToolbarEditsTheSettingsInPlace) {
@@ -172,6 +173,33 @@ TEST_F(ProcessesTab, ButtonsActOnTheSelectionEvenWhenTheSearchHidesIt) {
     frame();
     press(view_id({"proc_actions", "詳細..."}));
     EXPECT_TRUE(take().is_none());
+}
+
+TEST_F(ProcessesTab, RevealScrollsTheSelectedRowIntoViewOnce) {
+    processes.clear();
+    for (std::uint32_t pid = 1; pid <= 600; ++pid) processes.push_back(row(pid, "p.exe", pid - 1));
+    const float pitch = 21 + ImGui::GetStyle().ItemSpacing.y;
+    const auto row_in_view = [&](std::size_t index) {
+        ImGuiWindow* rows = window_containing("/rows_");
+        const float top = static_cast<float>(index) * pitch - rows->Scroll.y;
+        return top >= 0 && top + 21 <= rows->Size.y;
+    };
+    frame();
+    for (const ProcTreeMode mode : {ProcTreeMode::Flat, ProcTreeMode::Tree}) {
+        tree_mode = mode;
+        for (const std::uint32_t pid : {480u, 3u, 600u}) {
+            selected_pid = pid;
+            reveal = true;
+            frame();
+            EXPECT_FALSE(reveal);
+            EXPECT_TRUE(row_in_view(pid - 1)) << pid;  // ordered by PID: the chain's order in both modes
+        }
+    }
+    // Without a request the user's scroll position stays.
+    const float scrolled = window_containing("/rows_")->Scroll.y;
+    selected_pid = 10;
+    frame();
+    EXPECT_EQ(window_containing("/rows_")->Scroll.y, scrolled);
 }
 
 TEST_F(ProcessesTab, EmptyListAndOddInputDrawWithoutActing) {

@@ -85,6 +85,26 @@ TEST(ThemeLook, HoveredFillIsPremultipliedQuarterOfTheSelection) {
     EXPECT_EQ(ui::hovered_fill(Rgba{255, 254, 1, 255}), (Rgba{64, 64, 0, 64}));
 }
 
+TEST(ThemeLook, SelectedRowIsReadableUnderTheMouseInEveryTheme) {
+    EXPECT_DOUBLE_EQ(ui::contrast_ratio(rgb(0x000000), rgb(0xFFFFFF)), 21.0);
+    EXPECT_DOUBLE_EQ(ui::contrast_ratio(rgb(0x777777), rgb(0x777777)), 1.0);
+    EXPECT_NEAR(ui::contrast_ratio(rgb(0x316AC5), rgb(0xFFFFFF)), 5.25, 0.01);
+    for (std::uint8_t i = 0; i < ui::kThemeCount; ++i) {
+        SCOPED_TRACE(std::string(ui::theme_title(i)));
+        const ui::ThemePalette p = ui::theme_palette(i);
+        const ui::CellColours still = ui::selected_cell_colours(p, false);
+        const ui::CellColours hovered = ui::selected_cell_colours(p, true);
+        EXPECT_EQ(still.fill, p.p9);
+        EXPECT_EQ(still.text, p.p10);
+        EXPECT_EQ(hovered.fill, p.p9);  // the selection fill, not the pale hover fill
+        EXPECT_GE(ui::contrast_ratio(hovered.text, hovered.fill), 4.5);
+        // Where p10 is readable on p9 it stays.
+        if (ui::contrast_ratio(p.p10, p.p9) >= 4.5) {
+            EXPECT_EQ(hovered.text, p.p10);
+        }
+    }
+}
+
 TEST(ThemeLook, WidgetStatesTakeTheirSlots) {
     const ui::ThemePalette p = ui::theme_palette(1);
     const ui::ThemeLook look = ui::theme_look(p);

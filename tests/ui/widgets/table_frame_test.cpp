@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/themes/palette.h"
+#include "ui/themes/theme_look.h"
 #include "ui/widgets/headless_imgui.h"
 #include "ui/widgets/paint.h"
 
@@ -41,6 +43,11 @@ TEST(TableSearch, NeedleIsTrimmedOfUnicodeSpaceAndLowerCasedInFull) {
     EXPECT_TRUE(ui::contains_text("", ""));
     EXPECT_TRUE(ui::contains_text("svchost.exe", "host"));
     EXPECT_FALSE(ui::contains_text("svc", "svchost"));
+    // σ and ς are one letter to the search, wherever either stands.
+    EXPECT_TRUE(ui::contains_text("οδοστ.exe", "οδος"));
+    EXPECT_TRUE(ui::contains_text("οδος.exe", "οδοσ"));
+    EXPECT_TRUE(ui::contains_text("ςσς", "σςσ"));
+    EXPECT_FALSE(ui::contains_text("οδοτ.exe", "οδος"));
 }
 
 TEST(TableGeometry, BoxTakesWhatIsLeftDownToItsMinimum) {
@@ -102,13 +109,14 @@ protected:
                 params, palette, fonts, [&] { calls.push_back("toolbar"); ImGui::Button("tool"); },
                 [&] {
                     calls.push_back("entries");
-                    return shown;
+                    return ui::TableEntries(shown, std::exchange(reveal, std::nullopt));
                 },
                 [&] {
                     calls.push_back("header");
                     ui::plain_header_cell("名前", 120, palette, fonts);
                     ImGui::SameLine();
                     ui::plain_header_cell("値", 80, palette, fonts);
+                    header_x = ImGui::GetItemRectMin().x;
                 },
                 [&](std::size_t i) {
                     rows_drawn.push_back(i);
@@ -120,6 +128,8 @@ protected:
                     if (r.double_clicked) double_clicked = i;
                     ImGui::SameLine();
                     ui::text_cell("x", 80, 19, palette.p6, fonts);
+                    cell_x = ImGui::GetItemRectMin().x;
+                    cell_right = ImGui::GetItemRectMax().x;
                 },
                 [&] { calls.push_back("below"); below_top = ImGui::GetCursorScreenPos().y; });
         });
@@ -152,6 +162,7 @@ protected:
     ui::ThemePalette palette = ui::theme_palette(1);
     std::vector<std::string> items;
     std::size_t shown = 200;
+    std::optional<std::size_t> reveal;  // handed to the next frame
     std::optional<std::size_t> selected;
 
     std::vector<std::string> calls;
@@ -159,6 +170,9 @@ protected:
     std::optional<std::size_t> clicked, double_clicked;
     std::optional<std::size_t> menu_chosen;  // kept across frames
     float below_top = 0;
+    float header_x = 0;  // the second column's left edge: its title, a row's cell
+    float cell_x = 0;
+    float cell_right = 0;
 };
 
 TEST_F(TableFrameDraw, PiecesRunInOrderAndOnlyVisibleRowsAreLaidOut) {
@@ -183,17 +197,77 @@ TEST_F(TableFrameDraw, PiecesRunInOrderAndOnlyVisibleRowsAreLaidOut) {
     EXPECT_GT(rows_drawn.front(), 150u);
 }
 
-TEST_F(TableFrameDraw, RowsNeverScrollSidewaysAwayFromTheHeader) {
+TEST_F(TableFrameDraw, HeaderAndRowsScrollSidewaysTogether) {
     ImGui::GetIO().DisplaySize = ImVec2(150, 768);  // narrower than the two cells
     frame();
     frame();
+    EXPECT_EQ(box()->Scroll.x, 0.0f);
+    EXPECT_FLOAT_EQ(header_x, cell_x);
     imgui.mouse_to(row_point(2).x, row_point(2).y);
-    for (int i = 0; i < 3; ++i) {
-        ImGui::GetIO().AddMouseWheelEvent(-1.0f, 0.0f);  // a sideways swipe
+    for (int i = 0; i < 10; ++i) {
+        ImGui::GetIO().AddMouseWheelEvent(-5.0f, 0.0f);  // a sideways swipe over the rows
         frame();
     }
-    ASSERT_NE(rows(), nullptr);
+    // The box went to its right end: the last column stands whole in view, left of the rows'
+    // own scroll bar, under its title; the rows area itself never scrolls sideways.
+    EXPECT_GT(box()->Scroll.x, 0.0f);
+    EXPECT_EQ(box()->Scroll.x, box()->ScrollMax.x);
     EXPECT_EQ(rows()->Scroll.x, 0.0f);
+    EXPECT_FLOAT_EQ(header_x, cell_x);
+    ASSERT_TRUE(rows()->ScrollbarY);
+    EXPECT_FLOAT_EQ(cell_right, rows()->InnerRect.Max.x);
+    EXPECT_EQ(rows()->Pos.x, box()->Pos.x);
+
+    // Up and down still moves the rows alone (once the mouse moves, the toolkit lets go of the
+    // box it was wheeling).
+    imgui.mouse_to(row_point(5).x, row_point(5).y);
+    frame();
+    ImGui::GetIO().AddMouseWheelEvent(0.0f, -3.0f);
+    frame();
+    frame();
+    EXPECT_GT(rows()->Scroll.y, 0.0f);
+    EXPECT_EQ(box()->Scroll.y, 0.0f);
+
+    // Wide enough again: nothing to scroll, the columns back at the left edge.
+    ImGui::GetIO().DisplaySize = ImVec2(1024, 768);
+    frame();
+    frame();
+    EXPECT_EQ(box()->Scroll.x, 0.0f);
+    EXPECT_FLOAT_EQ(header_x, cell_x);
+}
+
+TEST_F(TableFrameDraw, RevealedRowIsInViewOnTheSameFrame) {
+    frame();
+    for (const std::size_t target : {std::size_t{150}, std::size_t{199}, std::size_t{0}, std::size_t{120}}) {
+        reveal = target;
+        frame();
+        ASSERT_FALSE(rows_drawn.empty());
+        EXPECT_LE(rows_drawn.front(), target);
+        EXPECT_GE(rows_drawn.back(), target);
+        const float top = rows()->Pos.y + static_cast<float>(target) * pitch() - rows()->Scroll.y;
+        EXPECT_GE(top, rows()->Pos.y) << target;
+        EXPECT_LE(top + 21, rows()->Pos.y + rows()->Size.y) << target;
+    }
+    // An index past the list leaves the rows where they are.
+    const float before = rows()->Scroll.y;
+    reveal = 500;
+    frame();
+    EXPECT_EQ(rows()->Scroll.y, before);
+}
+
+TEST_F(TableFrameDraw, SelectedRowKeepsItsFillUnderTheMouse) {
+    for (const std::uint8_t theme : {0, 1, 5}) {
+        palette = ui::theme_palette(theme);
+        selected = 3;
+        frame();
+        imgui.mouse_to(row_point(3).x, row_point(3).y);
+        frame();
+        frame();
+        ImDrawList* list = rows()->DrawList;
+        EXPECT_FALSE(test_ui::shape_vertices_of(*list, ui::to_u32(palette.p9)).empty()) << int{theme};
+        const ui::Rgba text = ui::selected_cell_colours(palette, true).text;
+        EXPECT_FALSE(test_ui::vertices_of(*list, ui::to_u32(text)).empty()) << int{theme};
+    }
 }
 
 TEST_F(TableFrameDraw, BoxHeightIsWhatRemainsLessTheReserveAndThePartBelowFollowsIt) {

@@ -1,0 +1,36 @@
+#pragma once
+// A table box that scrolls sideways as a whole: the header and the rows move together under one
+// horizontal scroll bar at the bottom of the box, so each column stays under its title, while
+// the rows scroll up and down on their own with their bar at the box's right edge, in view at
+// every sideways position. The box is as wide as its header.
+//
+//   side_scroll_box_begin("box", size);        the box's area, as a child window
+//   ...the header items, left to right...
+//   const SideScrollRows rows = side_scroll_rows_begin("rows", 6, fonts, 0, -1);
+//   ...the rows, laid out from the cursor (it already stands the sideways scroll to the left)...
+//   side_scroll_rows_end(rows);
+//   ImGui::EndChild();                          the box
+#include <imgui.h>
+
+#include "ui/fonts.h"
+
+namespace ui {
+
+// Opens the box (a child window of `size` pixels that scrolls sideways only).
+void side_scroll_box_begin(const char* id, ImVec2 size);
+
+struct SideScrollRows {
+    bool visible = false;  // the rows area is drawn at all
+    float offset = 0;      // the box's sideways scroll, pixels
+    float header_right = 0;  // screen x where the header ends
+};
+
+// Below the header: a separator of `separator_pt` across the visible width, then the rows area
+// (child `id`) filling the rest of the box. `content_height` is the rows' height in pixels when
+// known (0: measured from what is drawn); a `scroll_y` of 0 or more scrolls the rows there at
+// once, a negative one keeps their position.
+SideScrollRows side_scroll_rows_begin(const char* id, float separator_pt, const FontSet& fonts, float content_height,
+                                      float scroll_y);
+void side_scroll_rows_end(const SideScrollRows& rows);
+
+}  // namespace ui
