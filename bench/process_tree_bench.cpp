@@ -1,5 +1,6 @@
 // The process tree on its own: the tree order the Processes view builds every frame, and the
-// walk that ending a whole tree makes. Both should grow linearly with the process count.
+// walk that ending a whole tree makes. Both should grow linearly with the process count: the
+// complexity report fits each to N, and a small RMS says the fit holds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -40,7 +41,7 @@ void BM_CollectEndTargetsOfTheRoot(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_ProcessTreeOrder)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Complexity();
-BENCHMARK(BM_CollectEndTargetsOfTheRoot)->Arg(1000)->Arg(3000)->Arg(10000)->Complexity();
+BENCHMARK(BM_ProcessTreeOrder)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Complexity(benchmark::oN);
+BENCHMARK(BM_CollectEndTargetsOfTheRoot)->Arg(1000)->Arg(3000)->Arg(10000)->Complexity(benchmark::oN);
 
 }  // namespace

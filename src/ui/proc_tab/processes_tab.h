@@ -20,8 +20,8 @@
 namespace ui {
 
 // Draws the view into the current window; returns the action of this frame (none when the
-// user asked for nothing). While `*reveal_selected` is true the rows scroll so that the
-// selected process is in view, and the flag is cleared once a frame has drawn the rows.
+// user asked for nothing). When `reveal_selected` points to true, this frame scrolls the rows
+// so that the selected process is in view and clears the flag.
 UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::optional<std::uint32_t>& selected_pid,
                             std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
                             ProcSortCol& proc_sort_col, SortDir& proc_sort_dir, bool npu_hidden,
