@@ -40,8 +40,9 @@ void cell_text(const FontChoice& font, ImVec2 min, ImVec2 max, Rgba colour, std:
     draw_clipped_text(*ImGui::GetWindowDrawList(), font, min, max, at, colour, text, strong);
 }
 
-constexpr std::string_view kFinalSigma = "\u03C2";  // ς
-constexpr std::string_view kSigma = "\u03C3";       // σ, of the same two-byte length
+// Written as UTF-8 bytes: they are compared, never drawn, so they need no glyph in the atlas.
+constexpr std::string_view kFinalSigma = "\xCF\x82";  // U+03C2 final sigma
+constexpr std::string_view kSigma = "\xCF\x83";       // U+03C3 sigma, of the same two-byte length
 
 std::string with_medial_sigma(std::string_view text) {
     std::string out(text);
