@@ -1,5 +1,7 @@
 #include "ui/glyph_demand.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/text.h"
@@ -10,7 +12,16 @@ void GlyphDemand::note(std::string_view text, const FontSet& fonts) {
     const ImFont* atlas_font = fonts.proportional.empty() ? nullptr : fonts.proportional.front().font;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        // ASCII is in every face and always baked; most texts are nothing else.
+        // ASCII is in every face and always baked; most texts are nothing else, so it is
+        // passed over eight bytes at a time (this scan runs over every drawn text each frame).
+        std::uint64_t word = 0;
+        if (pos + sizeof word <= text.size()) {
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                pos += sizeof word;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
             continue;

@@ -77,6 +77,20 @@ TEST_F(GlyphDemand, CharactersNoFaceHasAreRememberedAndNeverBuild) {
     EXPECT_FALSE(demand.pending());
 }
 
+// ASCII is skipped in runs: a character at any offset behind it, or cut off by the end of a
+// run, is still found.
+TEST_F(GlyphDemand, CharactersBehindLongAsciiRunsAreFound) {
+    for (const std::string& text : {"C:\\Program Files\\Vendor\\" + std::string(kProcessName),
+                                    "1234567" + std::string(kProcessName) + " --flag"}) {
+        ui::GlyphDemand fresh;
+        fresh.note(text, fonts);
+        EXPECT_TRUE(fresh.pending()) << text;
+    }
+    demand.note("abcdefgh" "abcdefg" + std::string(kProcessName), fonts);
+    ASSERT_TRUE(demand.apply(atlas, fonts));
+    EXPECT_EQ(missing_from(fonts, kProcessName), U"");
+}
+
 TEST_F(GlyphDemand, ABurstOfAThousandKanjiIsOneBuild) {
     std::vector<std::string> texts;  // ten texts of a hundred new kanji each
     std::string text;
