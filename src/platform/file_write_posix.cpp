@@ -1,5 +1,4 @@
 // The native build's file writer; the Windows build has its own in platform/win.
-#ifndef _WIN32
 
 #include <cerrno>
 #include <cstdio>
@@ -70,5 +69,3 @@ std::optional<FileWriteError> replace_whole_file(const std::string& path, std::s
 }
 
 }  // namespace platform
-
-#endif  // _WIN32

@@ -6,16 +6,11 @@
 #include <string>
 #include <utility>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "config/config.h"
 #include "monitor/perfmon.h"
 #include "platform/file_dialogs.h"
 #include "platform/local_time.h"
+#include "platform/this_process.h"
 #include "sys_backend/launch.h"
 #include "sys_backend/process_control.h"
 #include "sys_backend/services.h"
@@ -28,21 +23,13 @@ namespace ui {
 
 namespace {
 
-std::uint32_t running_pid() {
-#ifdef _WIN32
-    return static_cast<std::uint32_t>(_getpid());
-#else
-    return static_cast<std::uint32_t>(getpid());
-#endif
-}
-
 WindowOps& window_ops() {
     static WindowOps ops;
     return ops;
 }
 
 std::uint32_t& own_pid() {
-    static std::uint32_t pid = running_pid();
+    static std::uint32_t pid = platform::current_pid();
     return pid;
 }
 

@@ -1,31 +1,15 @@
 #include "ui/app.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include <imgui.h>
 
-#include "platform/text.h"
 #include "sys_backend/sessions.h"
 #include "ui/frame.h"
 #include "ui/frame_hooks.h"
 #include "ui/themes/theme.h"
 
 namespace ui {
-
-std::optional<std::string> read_environment(const char* name) {
-#ifdef _WIN32
-    // The wide environment: the ANSI one would already have lost what the code page lacks.
-    const std::u16string wide_name = platform::utf8_to_utf16(name);
-    const wchar_t* value = _wgetenv(reinterpret_cast<const wchar_t*>(wide_name.c_str()));
-    if (value == nullptr) return std::nullopt;
-    return platform::utf16_to_utf8_exact(reinterpret_cast<const char16_t*>(value));
-#else
-    const char* value = std::getenv(name);
-    if (value == nullptr || !platform::is_valid_utf8(value)) return std::nullopt;
-    return std::string(value);
-#endif
-}
 
 std::string current_user_name(const EnvReader& read_env) {
     for (const char* name : {"USERNAME", "USER"}) {

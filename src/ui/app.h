@@ -19,6 +19,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/gui_host.h"
 #include "platform/result.h"
+#include "platform/this_process.h"
 #include "sys_backend/records.h"
 #include "ui/channel.h"
 #include "ui/fonts.h"
@@ -32,7 +33,6 @@ using ServicesMessage = platform::Result<std::vector<ServiceInfo>>;
 
 // Reads an environment variable; none when it is unset or not valid UTF-8/Unicode.
 using EnvReader = std::function<std::optional<std::string>(const char* name)>;
-std::optional<std::string> read_environment(const char* name);
 
 // What the program's entry hands the application: the platform services it needs, kept behind
 // plain values so the application builds natively and tests pass their own.
@@ -41,7 +41,7 @@ struct AppShell {
     std::optional<platform::RgbaImage> icon;   // the decoded window icon; none when it did not decode
     MonitorClock clock = std::chrono::steady_clock::now;
     FontReader read_font = read_font_file;
-    EnvReader read_env = read_environment;
+    EnvReader read_env = platform::read_environment;
     // The save and open dialogs and the writing of the chosen file; shared, so a test keeps
     // its stand-in while the application uses it.
     std::shared_ptr<platform::FileDialogs> dialogs;
