@@ -1,14 +1,16 @@
 #include "ui/dialogs.h"
 
 #include <algorithm>
-#include <ctime>
-#include <string>
+#include <chrono>
 #include <limits>
+#include <string>
 
+#include "platform/local_time.h"
 #include "ui/app.h"
 #include "ui/frame.h"
 #include "ui/frame_hooks.h"
 #include "ui/themes/theme_look.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/format.h"
 #include "ui/widgets/paint.h"
 #include "ui/widgets/spacing.h"
@@ -77,18 +79,12 @@ std::string command_for_browsed_path(std::string_view path) {
 }
 
 std::string format_start_time(std::uint64_t start_time_unix) {
-    if (start_time_unix > static_cast<std::uint64_t>(std::numeric_limits<std::time_t>::max())) return "-";
-    const std::time_t t = static_cast<std::time_t>(start_time_unix);
-    std::tm local{};
-#ifdef _WIN32
-    if (localtime_s(&local, &t) != 0) return "-";
-#else
-    if (localtime_r(&t, &local) == nullptr) return "-";
-#endif
-    char text[64];
-    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    if (n == 0) return "-";
-    return std::string(text, n);
+    // The clock's own range: past it the instant has no time point to format.
+    using Clock = std::chrono::system_clock;
+    const auto limit = std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max()).count();
+    if (start_time_unix > static_cast<std::uint64_t>(limit)) return "-";
+    const Clock::time_point when{std::chrono::seconds(static_cast<std::int64_t>(start_time_unix))};
+    return platform::format_local_time(when, "%Y-%m-%d %H:%M:%S");
 }
 
 std::vector<std::pair<std::string, std::string>> process_detail_rows(const ProcessRow& row) {
@@ -113,36 +109,17 @@ Rgba text_colour() {
 }
 
 
-float button_width(std::string_view label) {
-    return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + ImGui::GetStyle().FramePadding.x * 2;
-}
+constexpr std::string_view kCloseLabel[] = {"閉じる"};
+constexpr std::string_view kOkLabel[] = {"OK"};
 
-// A row of buttons laid out from the right edge leftwards: labels[0] is the rightmost. The
-// colours, when given, are the text colours per button. Returns the index clicked, or -1.
-int right_button_row(const char* id, std::initializer_list<const char*> labels,
-                     std::initializer_list<std::optional<Rgba>> colours = {}) {
-    ImGui::PushID(id);
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    float total = 0;
-    for (const char* label : labels) total += button_width(label) + spacing;
-    total -= spacing;
-    const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
-    float x = std::max(ImGui::GetCursorPosX(), right - total);
-    // Drawn left to right, last label first, so the first label ends at the right edge.
-    std::vector<const char*> order(labels.begin(), labels.end());
-    std::vector<std::optional<Rgba>> tints(colours.begin(), colours.end());
-    tints.resize(order.size());
-    int clicked = -1;
-    for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i) {
-        ImGui::SetCursorPosX(x);
-        if (tints[i]) ImGui::PushStyleColor(ImGuiCol_Text, straight_alpha(*tints[i]));
-        if (ImGui::Button(order[i])) clicked = i;
-        if (tints[i]) ImGui::PopStyleColor();
-        x += button_width(order[i]) + spacing;
-        if (i > 0) ImGui::SameLine();
+// What a dialog's confirm and cancel buttons hand back; the new-task dialog stays open until
+// its command has run.
+void hand_back(DialogChoice choice, bool confirm_closes, DialogHandBack& out) {
+    if (choice == DialogChoice::Confirm) {
+        out.confirm = true;
+        out.close = confirm_closes;
     }
-    ImGui::PopID();
-    return clicked;
+    if (choice == DialogChoice::Cancel) out.close = true;
 }
 
 }  // namespace
@@ -176,11 +153,7 @@ void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin,
     }
     ImGui::PopID();
     ImGui::Separator();
-    switch (right_button_row("new_task_buttons", {"OK", "キャンセル"})) {
-    case 0: out.confirm = true; break;
-    case 1: out.close = true; break;
-    default: break;
-    }
+    hand_back(confirm_cancel_row("new_task_buttons"), false, out);
 }
 
 void kill_warning(const FontSet& fonts, std::string_view question, Rgba warning, DialogHandBack& out) {
@@ -188,14 +161,7 @@ void kill_warning(const FontSet& fonts, std::string_view question, Rgba warning,
     vertical_space(4, fonts);
     ImGui::TextUnformatted("警告: プロセスを強制終了すると、保存されていないデータは失われる可能性があります。");
     ImGui::Separator();
-    switch (right_button_row("kill_confirm_buttons", {"プロセスの終了", "キャンセル"}, {warning, std::nullopt})) {
-    case 0:
-        out.confirm = true;
-        out.close = true;
-        break;
-    case 1: out.close = true; break;
-    default: break;
-    }
+    hand_back(confirm_cancel_row("kill_confirm_buttons", "プロセスの終了", warning), true, out);
 }
 
 void affinity_dialog(const FontSet& fonts, std::size_t count, std::uint64_t allowed, std::uint64_t& mask,
@@ -231,14 +197,7 @@ void affinity_dialog(const FontSet& fonts, std::size_t count, std::uint64_t allo
     if (ImGui::Button("CPU 0 のみ")) mask = 1;
     ImGui::PopID();
     ImGui::Separator();
-    switch (right_button_row("affinity_buttons", {"OK", "キャンセル"})) {
-    case 0:
-        out.confirm = true;
-        out.close = true;
-        break;
-    case 1: out.close = true; break;
-    default: break;
-    }
+    hand_back(confirm_cancel_row("affinity_buttons"), true, out);
 }
 
 void process_detail_window(const FontSet& fonts, const std::optional<ProcessRow>& row, DialogHandBack& out) {
@@ -275,7 +234,7 @@ void process_detail_window(const FontSet& fonts, const std::optional<ProcessRow>
         out.close = true;
     }
     ImGui::SameLine();
-    if (right_button_row("detail_close_button", {"閉じる"}) == 0) out.close = true;
+    if (right_aligned_buttons("detail_close_button", kCloseLabel)) out.close = true;
     ImGui::PopID();
 }
 
@@ -296,7 +255,7 @@ void about_dialog(const FontSet& fonts, std::optional<platform::TextureId> icon,
                              "  • Esc : ダイアログまたは簡易グラフモードを閉じる", "  • テーブル見出しクリック : 昇順/降順ソート"})
         ImGui::TextUnformatted(line);
     ImGui::Separator();
-    if (right_button_row("about_ok_button", {"OK"}) == 0) out.close = true;
+    if (right_aligned_buttons("about_ok_button", kOkLabel)) out.close = true;
 }
 
 void draw_active_dialog(TaskManagerApp& app, ImGuiContext& ctx) {

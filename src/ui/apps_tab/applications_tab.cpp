@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include "ui/widgets/buttons.h"
+
 namespace ui {
 namespace {
 
@@ -14,20 +16,6 @@ constexpr float kRowHeightPt = 22.0f;
 constexpr float kCellHeightPt = 20.0f;
 constexpr float kBoxReservePt = 42.0f;
 constexpr float kBoxMinPt = 160.0f;
-
-float button_width(std::string_view label) {
-    return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + ImGui::GetStyle().FramePadding.x * 2;
-}
-
-// A button ending at `right` with its top at `y`; `right` moves left past it and the spacing.
-bool leftward_button(std::string_view label, float& right, float y) {
-    const float width = button_width(label);
-    ImGui::SetCursorScreenPos(ImVec2(right - width, y));
-    const std::string text(label);
-    const bool clicked = ImGui::Button(text.c_str());
-    right -= width + ImGui::GetStyle().ItemSpacing.x;
-    return clicked;
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/paint.h"
 
 namespace ui {
@@ -137,7 +138,7 @@ void proc_rows(const ProcEntry& entry, std::span<const ProcColumn> columns, std:
 
 void proc_action_buttons(const ProcessRow* selected, UiAction& action) {
     const std::array<std::string_view, 4> labels = button_labels();
-    const std::optional<std::size_t> clicked = right_aligned_buttons("proc_actions", labels, selected != nullptr);
+    const std::optional<std::size_t> clicked = right_aligned_buttons("proc_actions", labels, {.enabled = selected != nullptr});
     if (clicked && selected != nullptr) action = proc_command_action(proc_buttons()[*clicked].command, *selected);
 }
 

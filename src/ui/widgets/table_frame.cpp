@@ -51,18 +51,6 @@ std::string with_medial_sigma(std::string_view text) {
     return out;
 }
 
-float button_width(std::string_view label) {
-    return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + ImGui::GetStyle().FramePadding.x * 2;
-}
-
-float buttons_width(std::span<const std::string_view> labels) {
-    float total = 0;
-    for (const std::string_view label : labels) total += button_width(label);
-    if (!labels.empty()) total += ImGui::GetStyle().ItemSpacing.x * static_cast<float>(labels.size() - 1);
-    return total;
-}
-
-
 }  // namespace
 
 std::string search_needle(std::string_view search) { return platform::to_lower(platform::trim_white_space(search)); }
@@ -240,31 +228,5 @@ void search_field(const char* id, std::string& text, float width, const FontSet&
 }
 
 void toolbar_separator(const FontSet& fonts) { spaced_vertical_separator(kSeparatorPt, fonts); }
-
-float right_aligned_buttons_left(std::span<const std::string_view> labels) {
-    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
-    return std::max(ImGui::GetCursorScreenPos().x, right - buttons_width(labels));
-}
-
-std::optional<std::size_t> right_aligned_buttons(const char* id, std::span<const std::string_view> labels,
-                                                 bool enabled) {
-    std::optional<std::size_t> clicked;
-    if (labels.empty()) return clicked;
-    ImGui::PushID(id);
-    const float y = ImGui::GetCursorScreenPos().y;
-    float x = right_aligned_buttons_left(labels);
-    ImGui::BeginDisabled(!enabled);
-    // Drawn left to right, the last label first, so that labels[0] ends at the right edge.
-    for (std::size_t k = labels.size(); k-- > 0;) {
-        ImGui::SetCursorScreenPos(ImVec2(x, y));
-        const std::string_view label = labels[k];
-        const std::string text(label);
-        if (ImGui::Button(text.c_str()) && enabled) clicked = k;
-        x += button_width(label) + ImGui::GetStyle().ItemSpacing.x;
-    }
-    ImGui::EndDisabled();
-    ImGui::PopID();
-    return clicked;
-}
 
 }  // namespace ui

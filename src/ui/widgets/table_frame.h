@@ -279,14 +279,4 @@ void search_field(const char* id, std::string& text, float width, const FontSet&
 // A vertical line between toolbar items, with 6 pt of spacing in all.
 void toolbar_separator(const FontSet& fonts);
 
-// Buttons at the right end of the current row: labels[0] stands at the far right, the others
-// leftwards in order, vertically centred on the row. Disabled (faded, not clickable) unless
-// `enabled`. Returns the index of the button clicked, or none. `id` scopes their identities.
-std::optional<std::size_t> right_aligned_buttons(const char* id, std::span<const std::string_view> labels,
-                                                 bool enabled);
-
-// The left edge (screen x) the buttons of right_aligned_buttons take up in the current row, so
-// that text before them can be clipped there.
-float right_aligned_buttons_left(std::span<const std::string_view> labels);
-
 }  // namespace ui
