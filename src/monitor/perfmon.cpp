@@ -20,7 +20,7 @@ struct CounterDef {
     std::string_view id;
     std::string_view label;
     std::string_view unit;
-    Rgba8 color;
+    Rgba8 colour;
     float scale_max;
 };
 
@@ -41,10 +41,10 @@ constexpr CounterDef kMachineCounters[] = {
 
 constexpr CounterDef kWatchCpu = {"watch_cpu", "", "%", {255, 128, 224, 255}, 100};
 constexpr CounterDef kWatchMem = {"watch_mem", "", "MB", {255, 200, 120, 255}, 2048};
-constexpr Rgba8 kDiskExtColor = {255, 190, 92, 255};
+constexpr Rgba8 kDiskExtColour = {255, 190, 92, 255};
 
 PerfCounter from_def(const CounterDef& def, std::string label, bool enabled) {
-    return perf_counter_new(std::string(def.id), std::move(label), std::string(def.unit), def.color,
+    return perf_counter_new(std::string(def.id), std::move(label), std::string(def.unit), def.colour,
                             def.scale_max, enabled);
 }
 
@@ -135,13 +135,13 @@ std::string csv_header(const std::vector<PerfCounter>& counters, bool enabled_on
 
 }  // namespace
 
-PerfCounter perf_counter_new(std::string id, std::string label, std::string unit, Rgba8 color,
+PerfCounter perf_counter_new(std::string id, std::string label, std::string unit, Rgba8 colour,
                              float scale_max, bool enabled) {
     PerfCounter c;
     c.id = std::move(id);
     c.label = std::move(label);
     c.unit = std::move(unit);
-    c.color = color;
+    c.colour = colour;
     c.scale_max = scale_max;
     c.enabled = enabled;
     return c;
@@ -249,7 +249,7 @@ void update_disk_ext_counters(std::vector<PerfCounter>& counters, const std::vec
         if (has) continue;
         counters.insert(insertion_point(counters),
                         perf_counter_new(std::string(kDiskExtPrefix) + disk.id,
-                                         "% Ext Disk (" + disk.name + ")", "%", kDiskExtColor, 100, true));
+                                         "% Ext Disk (" + disk.name + ")", "%", kDiskExtColour, 100, true));
     }
 }
 

@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "monitor/history_ring.h"
+#include "platform/colour.h"
 #include "platform/result.h"
 #include "sys_backend/records.h"
 
 struct MonitorHistory;
 
-struct Rgba8 {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    std::uint8_t a = 255;
-    friend bool operator==(const Rgba8&, const Rgba8&) = default;
-};
+using Rgba8 = platform::Rgba8;
 
 struct PerfCounter {
     std::string id;     // key; the settings keep the ids of the enabled counters
@@ -30,7 +25,7 @@ struct PerfCounter {
     HistoryRing history;
     double sum = 0;           // since creation or the last reset
     std::uint64_t count = 0;  // values in `sum`
-    Rgba8 color;
+    Rgba8 colour;
     float scale_max = 100;  // the value at the top of the graph
     float current = 0;
     float min = std::numeric_limits<float>::max();
@@ -49,7 +44,7 @@ struct PerfLogColumn {
 // The local-time form of the log's timestamps.
 inline constexpr const char* kPerfLogTimeFormat = "%Y-%m-%d %H:%M:%S";
 
-PerfCounter perf_counter_new(std::string id, std::string label, std::string unit, Rgba8 color,
+PerfCounter perf_counter_new(std::string id, std::string label, std::string unit, Rgba8 colour,
                              float scale_max, bool enabled);
 
 // sum / count, 0 before the first value.

@@ -113,7 +113,7 @@ TEST(PerfCounters, DefaultCountersCarryTheirPresentation) {
         const char* id;
         const char* label;
         const char* unit;
-        Rgba8 color;
+        Rgba8 colour;
         float scale_max;
         bool enabled;
     };
@@ -141,7 +141,7 @@ TEST(PerfCounters, DefaultCountersCarryTheirPresentation) {
         EXPECT_EQ(c.id, e.id);
         EXPECT_EQ(c.label, e.label);
         EXPECT_EQ(c.unit, e.unit);
-        EXPECT_EQ(c.color, e.color);
+        EXPECT_EQ(c.colour, e.colour);
         EXPECT_EQ(c.scale_max, e.scale_max);
         EXPECT_EQ(c.enabled, e.enabled);
         EXPECT_EQ(c.min, kFloatMax);
@@ -315,7 +315,7 @@ TEST(PerfCounters, ExternalDisksGetCountersBeforeTheProcessCount) {
     const PerfCounter& a = counter(h, "disk_ext_1");
     EXPECT_EQ(a.label, "% Ext Disk (USB A)");
     EXPECT_EQ(a.unit, "%");
-    EXPECT_EQ(a.color, (Rgba8{255, 190, 92, 255}));
+    EXPECT_EQ(a.colour, (Rgba8{255, 190, 92, 255}));
     EXPECT_EQ(a.scale_max, 100.0f);
     EXPECT_TRUE(a.enabled);
     EXPECT_EQ(a.current, 42.0f);

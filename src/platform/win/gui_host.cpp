@@ -113,9 +113,9 @@ HICON make_icon(const RgbaImage& image) {
     bi.bV5AlphaMask = 0xFF000000;
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
-    HBITMAP color = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);
-    if (!color) return nullptr;
+    if (!colour) return nullptr;
     auto* out = static_cast<std::uint8_t*>(bits);
     for (size_t i = 0; i < image.pixels.size(); i += 4) {
         out[i + 0] = image.pixels[i + 2];
@@ -126,10 +126,10 @@ HICON make_icon(const RgbaImage& image) {
     HBITMAP mask = CreateBitmap(image.width, image.height, 1, 1, nullptr);
     ICONINFO info{};
     info.fIcon = TRUE;
-    info.hbmColor = color;
+    info.hbmColor = colour;
     info.hbmMask = mask;
     HICON icon = CreateIconIndirect(&info);
-    DeleteObject(color);
+    DeleteObject(colour);
     if (mask) DeleteObject(mask);
     return icon;
 }

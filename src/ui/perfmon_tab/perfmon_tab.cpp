@@ -148,7 +148,7 @@ void perfmon_counter_row(PerfCounter& counter, const ThemePalette& palette, cons
         const ImVec2 cell = ImGui::GetItemRectMin();
         const ImVec2 min(cell.x, std::floor(cell.y + (height - kSwatchHeightPt * s) * 0.5f));
         const ImVec2 max(min.x + kSwatchWidthPt * s, min.y + kSwatchHeightPt * s);
-        ImGui::GetWindowDrawList()->AddRectFilled(min, max, to_u32(counter.color), kSwatchRoundingPt * s);
+        ImGui::GetWindowDrawList()->AddRectFilled(min, max, to_u32(counter.colour), kSwatchRoundingPt * s);
     }
 
     ImGui::SameLine();

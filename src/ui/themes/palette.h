@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "monitor/perfmon.h"  // Rgba8, the program's one 8-bit colour type
+#include "platform/colour.h"
 
 namespace ui {
 
 // Palette colours are opaque, so straight and premultiplied alpha agree on them.
-using Rgba = ::Rgba8;
+using Rgba = platform::Rgba8;
 
 inline constexpr std::size_t kThemeCount = 6;
 inline constexpr std::size_t kPaletteSlotCount = 26;

@@ -194,7 +194,7 @@ void counter_graph(const std::vector<PerfCounter>& counters, const ThemePalette&
     }
     for (const PerfCounter& counter : counters) {
         if (!counter.enabled) continue;
-        history_polyline(*painter, g.plot, counter.history, graph_scale_max(counter.scale_max), counter.color,
+        history_polyline(*painter, g.plot, counter.history, graph_scale_max(counter.scale_max), counter.colour,
                          kCounterWidthPt * s);
     }
     const ImVec2 mouse = ImGui::GetIO().MousePos;

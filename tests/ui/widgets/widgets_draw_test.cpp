@@ -258,10 +258,10 @@ TEST_F(Widgets, CounterGraphDrawsEnabledCountersAndThePointerLine) {
     const ui::Rgba on_colour{200, 10, 10, 255};
     const ui::Rgba off_colour{10, 200, 10, 255};
     std::vector<PerfCounter> counters(2);
-    counters[0].color = on_colour;
+    counters[0].colour = on_colour;
     counters[0].enabled = true;
     counters[0].scale_max = 0;  // raised to 1
-    counters[1].color = off_colour;
+    counters[1].colour = off_colour;
     counters[1].enabled = false;
     for (PerfCounter& c : counters) {
         c.history.push(0.5f);
@@ -291,11 +291,11 @@ TEST_F(Widgets, CounterGraphWithoutEnabledCountersHasFrameGridAndLabelsOnly) {
     use_theme(0);
     std::vector<PerfCounter> counters(1);
     counters[0].enabled = false;
-    counters[0].color = ui::Rgba{1, 2, 3, 255};
+    counters[0].colour = ui::Rgba{1, 2, 3, 255};
     counters[0].history.push(1);
     counters[0].history.push(2);
     ImDrawList& list = draw([&] { ui::counter_graph(counters, palette, 240, 120, fonts); });
-    EXPECT_TRUE(vertices_of(list, ui::to_u32(counters[0].color)).empty());
+    EXPECT_TRUE(vertices_of(list, ui::to_u32(counters[0].colour)).empty());
     EXPECT_EQ(shape_vertices_of(list, ui::to_u32(palette.p14)).size(), 4u);  // the frame's fill
     EXPECT_EQ(shape_vertices_of(list, ui::to_u32(palette.p15)).size(), 15u * 4);  // 11 + 4 grid lines
 }
