@@ -14,8 +14,8 @@
 
 #include "platform/text.h"
 #include "support/wine_fonts.h"
-#include "ui/fonts.h"
 #include "ui/glyph_demand.h"
+#include "ui/widgets/fonts.h"
 
 namespace {
 

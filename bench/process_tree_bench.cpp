@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/proc_tab/proc_rows.h"
-#include "ui/process_tree.h"
+#include "ui/proc_tab/process_tree.h"
 
 namespace {
 

@@ -14,10 +14,11 @@
 #include "sys_backend/launch.h"
 #include "sys_backend/process_control.h"
 #include "sys_backend/services.h"
+#include "ui/base/labels.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/frame_hooks.h"
-#include "ui/process_tree.h"
+#include "ui/proc_tab/process_tree.h"
 
 namespace ui {
 
@@ -54,16 +55,6 @@ void export_perfmon_csv(TaskManagerApp& app) {
 void set_window_ops(WindowOps ops) { window_ops() = std::move(ops); }
 
 void set_own_pid_for_actions(std::uint32_t pid) { own_pid() = pid; }
-
-std::string priority_label_of(std::uint8_t index) {
-    static const char* const kLabels[] = {"低 (Idle)", "通常以下", "通常", "通常以上", "高", "リアルタイム"};
-    return index < std::size(kLabels) ? kLabels[index] : "";
-}
-
-std::string start_type_label_of(std::uint8_t position) {
-    static const char* const kLabels[] = {"自動", "自動 (遅延開始)", "手動", "無効", "不明"};
-    return position < std::size(kLabels) ? kLabels[position] : "";
-}
 
 void end_process(TaskManagerApp& app, std::uint32_t pid, bool whole_tree) {
     const EndTargets targets = collect_end_targets(app.processes, pid, whole_tree, own_pid());

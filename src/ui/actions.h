@@ -32,9 +32,4 @@ void set_own_pid_for_actions(std::uint32_t pid);
 // success. This task manager is never ended.
 void end_process(TaskManagerApp& app, std::uint32_t pid, bool whole_tree);
 
-// The status-line labels of a PriorityClass index and a ServiceStartType position; "" out of
-// range.
-std::string priority_label_of(std::uint8_t index);
-std::string start_type_label_of(std::uint8_t position);
-
 }  // namespace ui

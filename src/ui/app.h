@@ -21,11 +21,11 @@
 #include "platform/result.h"
 #include "platform/this_process.h"
 #include "sys_backend/records.h"
+#include "ui/base/ui_action.h"
 #include "ui/channel.h"
-#include "ui/fonts.h"
 #include "ui/glyph_demand.h"
 #include "ui/themes/palette.h"
-#include "ui/ui_action.h"
+#include "ui/widgets/fonts.h"
 
 namespace ui {
 

@@ -16,9 +16,9 @@
 #include "platform/file_dialogs.h"
 #include "platform/gui_host.h"
 #include "sys_backend/records.h"
-#include "ui/fonts.h"
+#include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
-#include "ui/ui_action.h"
+#include "ui/widgets/fonts.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 
 #include "platform/gui_host.h"
 #include "ui/app.h"
-#include "ui/ui_action.h"
+#include "ui/base/ui_action.h"
 
 namespace ui {
 

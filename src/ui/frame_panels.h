@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "ui/app.h"
-#include "ui/ui_action.h"
+#include "ui/base/ui_action.h"
 #include "ui/widgets/geometry.h"
 
 namespace ui {

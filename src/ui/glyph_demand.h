@@ -10,7 +10,7 @@
 
 #include <imgui.h>
 
-#include "ui/fonts.h"
+#include "ui/widgets/fonts.h"
 
 namespace ui {
 

@@ -14,8 +14,8 @@
 #include "monitor/monitor_records.h"
 #include "platform/gui_host.h"
 #include "ui/app.h"
-#include "ui/fonts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/geometry.h"
 
 namespace ui {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/fonts.h"
+#include "ui/widgets/fonts.h"
 
 namespace test_fonts {
 

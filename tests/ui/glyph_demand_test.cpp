@@ -13,8 +13,8 @@
 #include "platform/text.h"
 #include "ui/app.h"
 #include "ui/app_test_support.h"
-#include "ui/fonts.h"
 #include "ui/frame.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/headless_imgui.h"
 
 namespace {

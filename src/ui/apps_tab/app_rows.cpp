@@ -1,7 +1,7 @@
 #include "ui/apps_tab/app_rows.h"
 
 #include "platform/text.h"
-#include "ui/widgets/table_frame.h"
+#include "ui/widgets/format.h"
 
 namespace ui {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "sys_backend/records.h"
 #include "ui/apps_tab/app_rows.h"
-#include "ui/fonts.h"
+#include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
-#include "ui/ui_action.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/table_frame.h"
 
 namespace ui {

@@ -5,8 +5,8 @@
 
 #include <imgui.h>
 
-#include "ui/group_box.h"
 #include "ui/widgets/format.h"
+#include "ui/widgets/group_box.h"
 #include "ui/widgets/paint.h"
 #include "ui/widgets/widgets.h"
 

@@ -9,9 +9,9 @@
 
 #include "monitor/history.h"
 #include "monitor/monitor_records.h"
-#include "ui/fonts.h"
-#include "ui/inset_table.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/inset_table.h"
 
 namespace ui {
 

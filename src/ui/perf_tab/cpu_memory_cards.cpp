@@ -1,8 +1,8 @@
 #include "ui/perf_tab/cpu_memory_cards.h"
 
 #include "monitor/history.h"
-#include "ui/group_box.h"
 #include "ui/perf_tab/perf_layout.h"
+#include "ui/widgets/group_box.h"
 
 namespace ui {
 namespace {

@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
-#include "ui/group_box.h"
 #include "ui/perf_tab/graph_specs.h"
 #include "ui/perf_tab/perf_layout.h"
 #include "ui/perf_tab/perf_texts.h"
+#include "ui/widgets/group_box.h"
 #include "ui/widgets/paint.h"
 
 namespace ui {

@@ -1,8 +1,8 @@
 #include "ui/perf_tab/memory_summaries.h"
 
-#include "ui/group_box.h"
 #include "ui/perf_tab/perf_draw.h"
 #include "ui/perf_tab/perf_layout.h"
+#include "ui/widgets/group_box.h"
 #include "ui/widgets/paint.h"
 
 namespace ui {

@@ -2,9 +2,9 @@
 // The two summary columns at the foot of the Performance view: totals and commit charge on the
 // left, physical memory and kernel memory & I/O on the right.
 #include "sys_backend/records.h"
-#include "ui/fonts.h"
 #include "ui/perf_tab/perf_texts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/fonts.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/group_box.h"
+#include "ui/widgets/group_box.h"
 #include "ui/widgets/paint.h"
 
 namespace ui {

@@ -9,11 +9,11 @@
 #include "monitor/history.h"
 #include "monitor/monitor_records.h"
 #include "sys_backend/records.h"
-#include "ui/fonts.h"
+#include "ui/base/ui_action.h"
 #include "ui/perf_tab/graph_specs.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/spacing.h"
-#include "ui/ui_action.h"
 #include "ui/widgets/widgets.h"
 
 namespace ui {

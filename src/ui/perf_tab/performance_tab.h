@@ -10,10 +10,10 @@
 #include "monitor/history.h"
 #include "monitor/monitor_records.h"
 #include "sys_backend/records.h"
-#include "ui/fonts.h"
+#include "ui/base/ui_action.h"
 #include "ui/perf_tab/perf_draw.h"
 #include "ui/themes/palette.h"
-#include "ui/ui_action.h"
+#include "ui/widgets/fonts.h"
 
 namespace ui {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "monitor/history.h"
-#include "ui/fonts.h"
-#include "ui/inset_table.h"
+#include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
-#include "ui/ui_action.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/inset_table.h"
 
 namespace ui {
 

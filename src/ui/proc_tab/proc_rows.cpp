@@ -6,9 +6,9 @@
 
 #include "platform/sort_keys.h"
 #include "platform/text.h"
-#include "ui/process_tree.h"
+#include "ui/base/labels.h"
+#include "ui/proc_tab/process_tree.h"
 #include "ui/widgets/format.h"
-#include "ui/widgets/table_frame.h"
 
 namespace ui {
 namespace {
@@ -76,7 +76,8 @@ constexpr ProcColumn kColumnsWithoutNpu[] = {
 };
 
 constexpr PriorityEntry kPriorityEntries[] = {
-    {"リアルタイム", 5}, {"高", 4}, {"通常以上", 3}, {"通常", 2}, {"通常以下", 1}, {"低 (Idle)", 0},
+    {kPriorityLabels[5], 5}, {kPriorityLabels[4], 4}, {kPriorityLabels[3], 3},
+    {kPriorityLabels[2], 2}, {kPriorityLabels[1], 1}, {kPriorityLabels[0], 0},
 };
 
 constexpr ProcButton kButtons[] = {

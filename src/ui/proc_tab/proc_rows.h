@@ -11,8 +11,8 @@
 
 #include "config/config.h"
 #include "sys_backend/records.h"
+#include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
-#include "ui/ui_action.h"
 
 namespace ui {
 

@@ -11,10 +11,10 @@
 
 #include "config/config.h"
 #include "sys_backend/records.h"
-#include "ui/fonts.h"
+#include "ui/base/ui_action.h"
 #include "ui/proc_tab/proc_rows.h"
 #include "ui/themes/palette.h"
-#include "ui/ui_action.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/table_frame.h"
 
 namespace ui {

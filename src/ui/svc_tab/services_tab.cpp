@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "ui/group_box.h"
+#include "ui/widgets/group_box.h"
 #include "ui/widgets/paint.h"
 
 namespace ui {

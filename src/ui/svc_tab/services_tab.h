@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "sys_backend/records.h"
-#include "ui/fonts.h"
+#include "ui/base/ui_action.h"
 #include "ui/svc_tab/svc_rows.h"
 #include "ui/themes/palette.h"
-#include "ui/ui_action.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/table_frame.h"
 
 namespace ui {

@@ -4,9 +4,8 @@
 
 #include "platform/sort_keys.h"
 #include "platform/text.h"
-#include "ui/actions.h"
+#include "ui/base/labels.h"
 #include "ui/widgets/format.h"
-#include "ui/widgets/table_frame.h"
 
 namespace ui {
 namespace {
@@ -45,7 +44,7 @@ constexpr SvcColumn kColumns[] = {
 };
 
 constexpr StartupOption kStartupOptions[] = {
-    {"自動", 0}, {"自動 (遅延開始)", 1}, {"手動", 2}, {"無効", 3},
+    {kStartTypeLabels[0], 0}, {kStartTypeLabels[1], 1}, {kStartTypeLabels[2], 2}, {kStartTypeLabels[3], 3},
 };
 
 UiAction named_action(UiActionTag tag, std::uint8_t arg, const ServiceInfo& service) {
@@ -165,7 +164,6 @@ std::string svc_panel_note(const ServiceInfo& service) {
 
 std::span<const StartupOption> svc_startup_option_list() { return kStartupOptions; }
 
-// The shell's status line names start types with the same table.
 std::string startup_choice_text(std::uint8_t choice) { return start_type_label_of(choice); }
 
 UiAction reload_services_action() {

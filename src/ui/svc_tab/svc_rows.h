@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sys_backend/records.h"
+#include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
-#include "ui/ui_action.h"
 
 namespace ui {
 

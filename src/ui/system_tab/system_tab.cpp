@@ -5,9 +5,9 @@
 
 #include <imgui.h>
 
-#include "ui/group_box.h"
 #include "ui/widgets/format.h"
 #include "ui/widgets/geometry.h"
+#include "ui/widgets/group_box.h"
 #include "ui/widgets/paint.h"
 #include "ui/widgets/spacing.h"
 

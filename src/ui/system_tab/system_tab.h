@@ -11,10 +11,10 @@
 
 #include "monitor/monitor_records.h"
 #include "sys_backend/records.h"
-#include "ui/fonts.h"
+#include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/info_row.h"
-#include "ui/ui_action.h"
 
 namespace ui {
 

@@ -39,6 +39,17 @@ std::string truncate_with(std::string_view text, std::size_t limit, std::string_
     return out;
 }
 
+// Written as UTF-8 bytes: they are compared, never drawn, so they need no glyph in the atlas.
+constexpr std::string_view kFinalSigma = "\xCF\x82";  // U+03C2 final sigma
+constexpr std::string_view kSigma = "\xCF\x83";       // U+03C3 sigma, of the same two-byte length
+
+std::string with_medial_sigma(std::string_view text) {
+    std::string out(text);
+    for (std::size_t at = out.find(kFinalSigma); at != std::string::npos; at = out.find(kFinalSigma, at + kSigma.size()))
+        out.replace(at, kFinalSigma.size(), kSigma);
+    return out;
+}
+
 }  // namespace
 
 std::string format_fixed(double value, int decimals) {
@@ -73,6 +84,14 @@ std::string truncate_with_ellipsis(std::string_view text, std::size_t limit) {
 
 std::string truncate_with_dots(std::string_view text, std::size_t limit) {
     return truncate_with(text, limit, "...");
+}
+
+std::string search_needle(std::string_view search) { return platform::to_lower(platform::trim_white_space(search)); }
+
+bool contains_text(std::string_view haystack, std::string_view needle) {
+    if (haystack.find(kFinalSigma) == std::string_view::npos && needle.find(kFinalSigma) == std::string_view::npos)
+        return haystack.find(needle) != std::string_view::npos;
+    return with_medial_sigma(haystack).find(with_medial_sigma(needle)) != std::string::npos;
 }
 
 }  // namespace ui

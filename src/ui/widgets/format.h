@@ -1,5 +1,6 @@
 #pragma once
-// Byte counts, byte rates and shortened texts as the views show them.
+// Byte counts, byte rates and shortened texts as the views show them, and the search text the
+// views filter by. No toolkit types here.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,5 +25,15 @@ std::string format_fixed(double value, int decimals);
 // copied as they are.
 std::string truncate_with_ellipsis(std::string_view text, std::size_t limit);
 std::string truncate_with_dots(std::string_view text, std::size_t limit);
+
+// The search text as the filters compare it: white space (Unicode, the ideographic space
+// included) removed from both ends, then lower-cased in full. Ill-formed UTF-8 reads as U+FFFD,
+// as it does when the items' texts are lower-cased for the comparison.
+std::string search_needle(std::string_view search);
+
+// The search's substring test on bytes, of texts already lower-cased; an empty needle is
+// contained in every text. σ and ς count as one letter: lower-casing writes ς at the end of a
+// word only, so "ΟΔΟΣ" (οδος) is found in "ΟΔΟΣΤ" (οδοστ).
+bool contains_text(std::string_view haystack, std::string_view needle);
 
 }  // namespace ui

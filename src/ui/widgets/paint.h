@@ -5,8 +5,8 @@
 
 #include <imgui.h>
 
-#include "ui/fonts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/geometry.h"
 
 namespace ui {

@@ -12,7 +12,7 @@
 //   ImGui::EndChild();                          the box
 #include <imgui.h>
 
-#include "ui/fonts.h"
+#include "ui/widgets/fonts.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Space and separator lines between layout items, with lengths in points.
-#include "ui/fonts.h"
+#include "ui/widgets/fonts.h"
 
 namespace ui {
 

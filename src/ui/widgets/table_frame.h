@@ -70,23 +70,11 @@
 
 #include <imgui.h>
 
-#include "ui/fonts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/side_scroll.h"
 
 namespace ui {
-
-// ---- Search text ----
-
-// The search text as the filters compare it: white space (Unicode, the ideographic space
-// included) removed from both ends, then lower-cased in full. Ill-formed UTF-8 reads as U+FFFD,
-// as it does when the items' texts are lower-cased for the comparison.
-std::string search_needle(std::string_view search);
-
-// The search's substring test on bytes, of texts already lower-cased; an empty needle is
-// contained in every text. σ and ς count as one letter: lower-casing writes ς at the end of a
-// word only, so "ΟΔΟΣ" (οδος) is found in "ΟΔΟΣΤ" (οδοστ).
-bool contains_text(std::string_view haystack, std::string_view needle);
 
 // ---- Geometry ----
 

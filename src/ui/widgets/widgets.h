@@ -10,8 +10,8 @@
 
 #include "monitor/history_ring.h"
 #include "monitor/perfmon.h"
-#include "ui/fonts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/geometry.h"
 
 namespace ui {

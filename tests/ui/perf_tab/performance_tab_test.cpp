@@ -7,8 +7,8 @@
 #include <functional>
 #include <limits>
 
-#include "ui/group_box.h"
 #include "ui/perf_tab/disk_section.h"
+#include "ui/widgets/group_box.h"
 #include "ui/widgets/headless_imgui.h"
 #include "ui/widgets/paint.h"
 

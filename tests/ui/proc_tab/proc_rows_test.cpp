@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ui/themes/palette.h"
-#include "ui/widgets/table_frame.h"
+#include "ui/widgets/format.h"
 
 namespace {
 

@@ -94,4 +94,32 @@ TEST(Truncate, CountsCharactersAndShortensAtTheLimit) {
     }
 }
 
+TEST(SearchText, NeedleIsTrimmedOfUnicodeSpaceAndLowerCasedInFull) {
+    const struct {
+        const char* search;
+        const char* needle;
+    } cases[] = {
+        {"  Svc  ", "svc"},
+        {"\u3000Notepad.EXE\u3000", "notepad.exe"},
+        {"\t \u3000 \n", ""},
+        {"", ""},
+        {"inner  Space", "inner  space"},
+        {"ÄÖÜ", "äöü"},
+        {"\u0130", "i\u0307"},
+        {"ΟΔΟΣ", "οδος"},
+        {" \xff\xfeX ", "\uFFFD\uFFFDx"},  // ill-formed bytes read as U+FFFD, as everywhere
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::search_needle(c.search), c.needle) << c.search;
+
+    EXPECT_TRUE(ui::contains_text("anything", ""));
+    EXPECT_TRUE(ui::contains_text("", ""));
+    EXPECT_TRUE(ui::contains_text("svchost.exe", "host"));
+    EXPECT_FALSE(ui::contains_text("svc", "svchost"));
+    // σ and ς are one letter to the search, wherever either stands.
+    EXPECT_TRUE(ui::contains_text("οδοστ.exe", "οδος"));
+    EXPECT_TRUE(ui::contains_text("οδος.exe", "οδοσ"));
+    EXPECT_TRUE(ui::contains_text("ςσς", "σςσ"));
+    EXPECT_FALSE(ui::contains_text("οδοτ.exe", "οδος"));
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// The table frame: its text and geometry rules as plain functions, and the frame drawn headless
+// The table frame: its geometry rules as plain functions, and the frame drawn headless
 // with a small list, scrolled and clicked with the mouse.
 #include "ui/widgets/table_frame.h"
 
@@ -21,34 +21,6 @@
 namespace {
 
 using test_ui::HeadlessImGui;
-
-TEST(TableSearch, NeedleIsTrimmedOfUnicodeSpaceAndLowerCasedInFull) {
-    const struct {
-        const char* search;
-        const char* needle;
-    } cases[] = {
-        {"  Svc  ", "svc"},
-        {"\u3000Notepad.EXE\u3000", "notepad.exe"},
-        {"\t \u3000 \n", ""},
-        {"", ""},
-        {"inner  Space", "inner  space"},
-        {"ÄÖÜ", "äöü"},
-        {"\u0130", "i\u0307"},
-        {"ΟΔΟΣ", "οδος"},
-        {" \xff\xfeX ", "\uFFFD\uFFFDx"},  // ill-formed bytes read as U+FFFD, as everywhere
-    };
-    for (const auto& c : cases) EXPECT_EQ(ui::search_needle(c.search), c.needle) << c.search;
-
-    EXPECT_TRUE(ui::contains_text("anything", ""));
-    EXPECT_TRUE(ui::contains_text("", ""));
-    EXPECT_TRUE(ui::contains_text("svchost.exe", "host"));
-    EXPECT_FALSE(ui::contains_text("svc", "svchost"));
-    // σ and ς are one letter to the search, wherever either stands.
-    EXPECT_TRUE(ui::contains_text("οδοστ.exe", "οδος"));
-    EXPECT_TRUE(ui::contains_text("οδος.exe", "οδοσ"));
-    EXPECT_TRUE(ui::contains_text("ςσς", "σςσ"));
-    EXPECT_FALSE(ui::contains_text("οδοτ.exe", "οδος"));
-}
 
 TEST(TableGeometry, BoxTakesWhatIsLeftDownToItsMinimum) {
     const struct {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/fonts.h"
-#include "ui/ui_action.h"
+#include "ui/base/ui_action.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/headless_imgui.h"
 
 namespace test_ui {

@@ -1,4 +1,4 @@
-#include "ui/process_tree.h"
+#include "ui/proc_tab/process_tree.h"
 
 #include <cstddef>
 #include <unordered_map>

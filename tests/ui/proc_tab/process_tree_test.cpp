@@ -4,7 +4,7 @@
 #include <bit>
 #include <vector>
 
-#include "ui/process_tree.h"
+#include "ui/proc_tab/process_tree.h"
 
 namespace {
 

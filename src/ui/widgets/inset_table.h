@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/fonts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/side_scroll.h"
 #include "ui/widgets/spacing.h"
 

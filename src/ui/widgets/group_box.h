@@ -8,8 +8,8 @@
 
 #include <imgui.h>
 
-#include "ui/fonts.h"
 #include "ui/themes/palette.h"
+#include "ui/widgets/fonts.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 // The sunken table of the PerfMonitor and Networking views drawn headless: at a width smaller
 // than its columns, header and rows scroll sideways together.
-#include "ui/inset_table.h"
+#include "ui/widgets/inset_table.h"
 
 #include <gtest/gtest.h>
 

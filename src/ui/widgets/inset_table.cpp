@@ -1,4 +1,4 @@
-#include "ui/inset_table.h"
+#include "ui/widgets/inset_table.h"
 
 #include <algorithm>
 #include <cmath>

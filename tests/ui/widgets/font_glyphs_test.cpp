@@ -1,7 +1,7 @@
 // Every character that the program's texts can draw must be in the baked glyph ranges, or it
 // shows as '?', and must have an outline in a face the program loads, or it shows as a box or
 // nothing. The texts are the string and character literals of the sources.
-#include "ui/fonts.h"
+#include "ui/widgets/fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -245,7 +245,7 @@ TEST(FontGlyphs, EveryCharacterOfTheProgramsTextsIsBaked) {
             ++seen;
             if (covered(ranges, c) || !reported.insert(c).second) continue;
             ADD_FAILURE() << name << ": '" << utf8(c) << "' (" << code_of(c)
-                          << ") is not baked; add it to the UI's extra characters in src/ui/fonts.cpp";
+                          << ") is not baked; add it to the UI's extra characters in src/ui/widgets/fonts.cpp";
         }
     }
     // Guards against scanning nothing: the font candidates alone have Japanese in them.

@@ -1,4 +1,4 @@
-#include "ui/group_box.h"
+#include "ui/widgets/group_box.h"
 
 #include <gtest/gtest.h>
 
