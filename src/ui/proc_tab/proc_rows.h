@@ -75,9 +75,9 @@ void flatten_process_tree(std::span<const ProcessRow* const> ordered, std::uint3
                           std::vector<bool>& visited, std::vector<ProcEntry>& out);
 
 // The ordered rows as a tree, each row once: a row hangs under the first row that holds its
-// parent PID when is_child_of allows it (ui/process_tree.h), the others are roots; parents before
-// children, siblings in the given order. Rows that only a loop of parent links leaves unplaced
-// become further roots, in the given order, with their descendants under them.
+// parent PID when is_child_of allows it (ui/proc_tab/process_tree.h), the others are roots;
+// parents before children, siblings in the given order. Rows that only a loop of parent links
+// leaves unplaced become further roots, in the given order, with their descendants under them.
 std::vector<ProcEntry> process_tree(std::span<const ProcessRow* const> ordered);
 
 // The display list of one frame: filtered (process_filter with the needles made from `search`
