@@ -9,7 +9,6 @@
 #include "ui/app.h"
 #include "ui/frame.h"
 #include "ui/frame_hooks.h"
-#include "ui/themes/theme_look.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/format.h"
 #include "ui/widgets/paint.h"
@@ -108,12 +107,11 @@ Rgba text_colour() {
     return Rgba{byte(c.x * c.w), byte(c.y * c.w), byte(c.z * c.w), byte(c.w)};
 }
 
-
 constexpr std::string_view kCloseLabel[] = {"閉じる"};
 constexpr std::string_view kOkLabel[] = {"OK"};
 
-// What a dialog's confirm and cancel buttons hand back; the new-task dialog stays open until
-// its command has run.
+// What a dialog's confirm and cancel buttons hand back. The new-task dialog's confirm leaves it
+// open: the action step closes it once the command has started.
 void hand_back(DialogChoice choice, bool confirm_closes, DialogHandBack& out) {
     if (choice == DialogChoice::Confirm) {
         out.confirm = true;
