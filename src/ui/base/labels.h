@@ -9,12 +9,14 @@
 namespace ui {
 
 // By PriorityClass index: Idle, BelowNormal, Normal, AboveNormal, High, Realtime.
-inline constexpr std::array<std::string_view, 6> kPriorityLabels = {"低 (Idle)", "通常以下", "通常",
-                                                                    "通常以上", "高", "リアルタイム"};
+inline constexpr std::array<std::string_view, 6> kPriorityLabels = {
+    "低 (Idle)", "通常以下", "通常", "通常以上", "高", "リアルタイム",
+};
 
 // By ServiceStartType position: Auto, AutoDelayed, Manual, Disabled, Unknown.
-inline constexpr std::array<std::string_view, 5> kStartTypeLabels = {"自動", "自動 (遅延開始)", "手動", "無効",
-                                                                     "不明"};
+inline constexpr std::array<std::string_view, 5> kStartTypeLabels = {
+    "自動", "自動 (遅延開始)", "手動", "無効", "不明",
+};
 
 // The label of a PriorityClass index and of a ServiceStartType position; "" out of range.
 std::string priority_label_of(std::uint8_t index);
