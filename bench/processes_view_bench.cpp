@@ -1,6 +1,7 @@
-// One frame of the Processes view and of the Services view for long lists: the frame filters,
-// orders and (in tree mode) rebuilds the tree over the whole list but lays out only the rows
-// in view, so the cost should grow with the list roughly linearly and stay small.
+// One frame of the Processes view and of the Services view for long lists. The display list
+// is kept while the rows and the settings stay, so such a frame lays out only the rows in view;
+// the frame after a refresh filters, orders and (in tree mode) builds the tree over the whole
+// list again, so its cost should grow with the list roughly linearly and stay small.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -38,7 +39,9 @@ std::vector<ProcessRow> process_list(int count) {
     return rows;
 }
 
-void processes_view_frame(benchmark::State& state, ProcTreeMode mode, ProcSortCol column) {
+// With `after_refresh` every frame comes after a refresh (the rows' generation is new), so it
+// orders the whole list again; otherwise the frames after the first keep the order.
+void processes_view_frame(benchmark::State& state, ProcTreeMode mode, ProcSortCol column, bool after_refresh) {
     test_ui::HeadlessImGui imgui;
     const std::vector<ProcessRow> processes = process_list(static_cast<int>(state.range(0)));
     std::optional<std::uint32_t> selected = 40;
@@ -49,10 +52,13 @@ void processes_view_frame(benchmark::State& state, ProcTreeMode mode, ProcSortCo
     SortDir sort_dir = SortDir::Desc;
     const ui::FontSet fonts;
     const ui::ThemePalette palette = ui::theme_palette(2);
+    ui::ProcDisplayCache order;
+    std::uint64_t generation = 0;
     for (auto _ : state) {
+        if (after_refresh) ++generation;
         imgui.frame([&] {
-            benchmark::DoNotOptimize(ui::draw_processes_tab(processes, selected, search, tree_mode, scope, sort_col,
-                                                            sort_dir, true, "alice", palette, fonts));
+            benchmark::DoNotOptimize(ui::draw_processes_tab(processes, generation, order, selected, search, tree_mode,
+                                                            scope, sort_col, sort_dir, true, "alice", palette, fonts));
         });
     }
     state.SetComplexityN(state.range(0));
@@ -75,7 +81,7 @@ std::vector<ServiceInfo> service_list(int count) {
     return services;
 }
 
-void services_view_frame(benchmark::State& state, ui::ServiceSortCol column) {
+void services_view_frame(benchmark::State& state, ui::ServiceSortCol column, bool after_load) {
     test_ui::HeadlessImGui imgui;
     const std::vector<ServiceInfo> services = service_list(static_cast<int>(state.range(0)));
     std::optional<std::string> selected = services[services.size() / 2].name;
@@ -86,10 +92,14 @@ void services_view_frame(benchmark::State& state, ui::ServiceSortCol column) {
     std::uint8_t startup_choice = 0;
     const ui::FontSet fonts;
     const ui::ThemePalette palette = ui::theme_palette(2);
+    ui::SvcDisplayCache order;
+    std::uint64_t generation = 0;
     for (auto _ : state) {
+        if (after_load) ++generation;
         imgui.frame([&] {
-            benchmark::DoNotOptimize(ui::draw_services_tab(services, selected, search, filter, sort_col, descending,
-                                                           startup_choice, false, palette, fonts));
+            benchmark::DoNotOptimize(ui::draw_services_tab(services, generation, order, selected, search, filter,
+                                                           sort_col, descending, startup_choice, false, palette,
+                                                           fonts));
         });
     }
     state.SetComplexityN(state.range(0));
@@ -103,22 +113,28 @@ constexpr std::pair<ProcSortCol, const char*> kProcColumns[] = {
 
 // ProcessesView/<Flat|Tree>/<column>/<processes>: every sort column at 3,000 and 10,000
 // processes, and the growth from 100 to 10,000 for CPU (the default) and name.
+// ProcessesAfterRefresh/... and ServicesAfterLoad/...: the same frames right after new rows.
 const bool kRegistered = [] {
-    for (auto [mode, mode_name] : {std::pair{ProcTreeMode::Flat, "Flat"}, std::pair{ProcTreeMode::Tree, "Tree"}}) {
-        for (auto [column, column_name] : kProcColumns) {
-            const std::string name = std::string("ProcessesView/") + mode_name + "/" + column_name;
-            auto* bench = benchmark::RegisterBenchmark(name.c_str(), processes_view_frame, mode, column);
-            if (column == ProcSortCol::Cpu || column == ProcSortCol::Name) {
-                bench->RangeMultiplier(10)->Range(100, 10000)->Arg(3000)->Complexity();
-            } else {
-                bench->Arg(3000)->Arg(10000);
+    for (auto [after_refresh, prefix] : {std::pair{false, "ProcessesView/"}, std::pair{true, "ProcessesAfterRefresh/"}}) {
+        for (auto [mode, mode_name] : {std::pair{ProcTreeMode::Flat, "Flat"}, std::pair{ProcTreeMode::Tree, "Tree"}}) {
+            for (auto [column, column_name] : kProcColumns) {
+                const std::string name = std::string(prefix) + mode_name + "/" + column_name;
+                auto* bench =
+                    benchmark::RegisterBenchmark(name.c_str(), processes_view_frame, mode, column, after_refresh);
+                if (column == ProcSortCol::Cpu || column == ProcSortCol::Name) {
+                    bench->RangeMultiplier(10)->Range(100, 10000)->Arg(3000)->Complexity();
+                } else {
+                    bench->Arg(3000)->Arg(10000);
+                }
             }
         }
     }
-    for (auto [column, column_name] : {std::pair{ui::ServiceSortCol::Name, "Name"},
-                                       std::pair{ui::ServiceSortCol::DisplayName, "DisplayName"}}) {
-        const std::string name = std::string("ServicesView/") + column_name;
-        benchmark::RegisterBenchmark(name.c_str(), services_view_frame, column)->Arg(3000)->Arg(10000);
+    for (auto [after_load, prefix] : {std::pair{false, "ServicesView/"}, std::pair{true, "ServicesAfterLoad/"}}) {
+        for (auto [column, column_name] : {std::pair{ui::ServiceSortCol::Name, "Name"},
+                                           std::pair{ui::ServiceSortCol::DisplayName, "DisplayName"}}) {
+            const std::string name = std::string(prefix) + column_name;
+            benchmark::RegisterBenchmark(name.c_str(), services_view_frame, column, after_load)->Arg(3000)->Arg(10000);
+        }
     }
     return true;
 }();

@@ -19,11 +19,11 @@ std::uint64_t key_head(std::string_view key, std::size_t from) {
 }
 
 // The length of the prefix all keys share (names often start alike): the heads start after it.
-std::size_t common_prefix(std::span<const std::string> keys) {
+std::size_t common_prefix(std::span<const std::string_view> keys) {
     if (keys.empty()) return 0;
-    const std::string& first = keys.front();
+    const std::string_view first = keys.front();
     std::size_t length = first.size();
-    for (const std::string& key : keys) {
+    for (const std::string_view key : keys) {
         length = std::min(length, key.size());
         length = static_cast<std::size_t>(std::mismatch(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(length),
                                                         first.begin()).first - key.begin());
@@ -38,7 +38,7 @@ struct Slot {
 
 }  // namespace
 
-std::vector<std::size_t> stable_key_order(std::span<const std::string> keys, bool descending) {
+std::vector<std::size_t> stable_key_order(std::span<const std::string_view> keys, bool descending) {
     const std::size_t shared = common_prefix(keys);
     std::vector<Slot> slots;
     slots.reserve(keys.size());
@@ -46,7 +46,7 @@ std::vector<std::size_t> stable_key_order(std::span<const std::string> keys, boo
     // std::string_view compares bytes as unsigned char, a prefix first.
     const auto before = [&](const Slot& a, const Slot& b) {
         if (a.head != b.head) return a.head < b.head;
-        return std::string_view(keys[a.index]).substr(shared) < std::string_view(keys[b.index]).substr(shared);
+        return keys[a.index].substr(shared) < keys[b.index].substr(shared);
     };
     if (descending) {
         std::stable_sort(slots.begin(), slots.end(), [&](const Slot& a, const Slot& b) { return before(b, a); });
@@ -57,6 +57,11 @@ std::vector<std::size_t> stable_key_order(std::span<const std::string> keys, boo
     order.reserve(slots.size());
     for (const Slot& slot : slots) order.push_back(slot.index);
     return order;
+}
+
+std::vector<std::size_t> stable_key_order(std::span<const std::string> keys, bool descending) {
+    const std::vector<std::string_view> views(keys.begin(), keys.end());
+    return stable_key_order(std::span<const std::string_view>(views), descending);
 }
 
 }  // namespace platform

@@ -21,9 +21,12 @@
 #include "platform/result.h"
 #include "platform/this_process.h"
 #include "sys_backend/records.h"
+#include "ui/base/list_stamp.h"
 #include "ui/base/ui_action.h"
 #include "ui/channel.h"
 #include "ui/glyph_demand.h"
+#include "ui/proc_tab/proc_rows.h"
+#include "ui/svc_tab/svc_rows.h"
 #include "ui/themes/palette.h"
 #include "ui/widgets/fonts.h"
 
@@ -101,10 +104,18 @@ public:
     ServiceStatusFilter service_status_filter = ServiceStatusFilter::All;
     std::uint8_t startup_choice = 2;  // ServiceStartType position: Manual
     ServiceSortCol service_sort_col = ServiceSortCol::Name;
+    // Counted up whenever `processes` or `services` is replaced or edited: what is worked out
+    // from the rows (the views' orders, the glyph scan) is kept while the count stays.
+    std::uint64_t processes_generation = 0;
+    std::uint64_t services_generation = 0;
 
     // The shell's own state.
     FontSet fonts;
     GlyphDemand glyphs;  // what the texts drawn so far need beyond the atlas
+    ListStamp noted_processes;  // the rows whose texts `glyphs` has seen
+    ListStamp noted_services;
+    ProcDisplayCache process_order;
+    SvcDisplayCache service_order;
     float dpi_scale = 1.0f;
     std::filesystem::path settings_dir;
     std::shared_ptr<platform::FileDialogs> dialogs;  // may be null: no dialog is offered

@@ -14,14 +14,16 @@ UiAction central_panel(TaskManagerApp& app) {
     switch (app.settings.active_tab) {
     case Tab::Processes: {
         const bool npu_hidden = !app.monitor.hardware.npu.available();
-        return draw_processes_tab(app.processes, app.selected_pid, app.process_search, app.settings.proc_tree_mode,
-                                  app.settings.sys_scope, app.settings.proc_sort_col, app.settings.proc_sort_dir,
-                                  npu_hidden, app.user_name, app.palette, app.fonts, &app.reveal_selected_pid);
+        return draw_processes_tab(app.processes, app.processes_generation, app.process_order, app.selected_pid,
+                                  app.process_search, app.settings.proc_tree_mode, app.settings.sys_scope,
+                                  app.settings.proc_sort_col, app.settings.proc_sort_dir, npu_hidden, app.user_name,
+                                  app.palette, app.fonts, &app.reveal_selected_pid);
     }
     case Tab::Services:
-        return draw_services_tab(app.services, app.selected_service, app.service_search, app.service_status_filter,
-                                 app.service_sort_col, app.service_sort_desc, app.startup_choice, app.services_loading,
-                                 app.palette, app.fonts);
+        return draw_services_tab(app.services, app.services_generation, app.service_order, app.selected_service,
+                                 app.service_search, app.service_status_filter, app.service_sort_col,
+                                 app.service_sort_desc, app.startup_choice, app.services_loading, app.palette,
+                                 app.fonts);
     case Tab::Performance:
         return draw_performance_tab(app.metrics, app.history, app.monitor.hardware, app.settings.cpu_layout,
                                     app.settings.kernel_overlay, app.compact_mode, app.selected_disk, app.palette,

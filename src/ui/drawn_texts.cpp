@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace ui {
 
@@ -11,10 +12,17 @@ void note_drawn_texts(TaskManagerApp& app) {
     const auto note = [&](std::initializer_list<const std::string*> texts) {
         for (const std::string* text : texts) demand.note(*text, fonts);
     };
-    for (const ProcessRow& p : app.processes) note({&p.name, &p.user, &p.exe_path, &p.cmd_line, &p.priority_label});
+    // The long lists are scanned once per state of their rows: a character seen stays known.
+    const ListStamp processes = list_stamp(app.processes, app.processes_generation);
+    if (std::exchange(app.noted_processes, processes) != processes) {
+        for (const ProcessRow& p : app.processes) note({&p.name, &p.user, &p.exe_path, &p.cmd_line, &p.priority_label});
+    }
+    const ListStamp services = list_stamp(app.services, app.services_generation);
+    if (std::exchange(app.noted_services, services) != services) {
+        for (const ServiceInfo& s : app.services)
+            note({&s.name, &s.display_name, &s.binary_path, &s.account, &s.description});
+    }
     for (const AppWindowRow& w : app.windows) note({&w.title, &w.process_name});
-    for (const ServiceInfo& s : app.services)
-        note({&s.name, &s.display_name, &s.binary_path, &s.account, &s.description});
     for (const NetworkRow& n : app.networks) note({&n.name, &n.mac_address, &n.link_status});
     for (const VolumeRow& v : app.volumes) note({&v.mount_point, &v.name, &v.file_system});
     for (const DiskStat& d : app.metrics.disk_drives) note({&d.name});

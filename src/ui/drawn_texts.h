@@ -6,7 +6,8 @@
 
 namespace ui {
 
-// Notes every such text in the application's glyph demand.
+// Notes every such text in the application's glyph demand; the process and service rows only
+// when their ListStamp differs from the one noted last.
 void note_drawn_texts(TaskManagerApp& app);
 
 }  // namespace ui

@@ -47,10 +47,12 @@ void take_services_message(TaskManagerApp& app) {
     std::optional<ServicesMessage> message = app.services_rx->try_receive();
     if (!message) return;
     app.services_loading = false;
-    if (message->ok())
+    if (message->ok()) {
         app.services = std::move(*message).value();
-    else
+        ++app.services_generation;
+    } else {
         app.status_message = message->error();
+    }
     app.services_rx.reset();
 }
 
@@ -78,6 +80,7 @@ void refresh_now(TaskManagerApp& app) {
     }
     app.metrics = std::move(sample.metrics);
     app.processes = std::move(sample.processes);
+    ++app.processes_generation;
     app.windows = std::move(sample.windows);
     app.networks = std::move(sample.networks);
     app.volumes = std::move(sample.volumes);

@@ -32,21 +32,68 @@ std::weak_ordering by_text(std::string_view a, std::string_view b) {
 
 std::weak_ordering by_float(float a, float b) { return total_order_key(a) <=> total_order_key(b); }
 
-// compare_process_rows's order. The text columns sort by keys lower-cased once per row, since
-// lower-casing inside the comparison would repeat it twice for every pair compared.
-void order_process_rows(std::vector<const ProcessRow*>& rows, ProcSortCol column, SortDir dir) {
+// The lower-cased `field` of every row, by row position, made the first time it is asked for.
+const std::vector<std::string>& lowered(std::vector<std::string>& keys, const std::vector<ProcessRow>& rows,
+                                        std::string ProcessRow::*field) {
+    if (keys.size() == rows.size()) return keys;
+    keys.clear();
+    keys.reserve(rows.size());
+    for (const ProcessRow& row : rows) keys.push_back(platform::to_lower(row.*field));
+    return keys;
+}
+
+// A numeric column's figure as an unsigned number in compare_process_rows's ascending order.
+std::uint64_t numeric_key(const ProcessRow& row, ProcSortCol column) {
+    // Flipping the sign bit turns the signed total order into the unsigned one.
+    const auto by_bits = [](float v) { return std::uint64_t{static_cast<std::uint32_t>(total_order_key(v)) ^ 0x80000000u}; };
+    switch (column) {
+    case ProcSortCol::Pid: return row.pid;
+    case ProcSortCol::Cpu: return by_bits(row.cpu_pct);
+    case ProcSortCol::Memory: return row.mem_bytes;
+    case ProcSortCol::Gpu: return by_bits(row.gpu_pct);
+    case ProcSortCol::Npu: return by_bits(row.npu_pct);
+    case ProcSortCol::DiskIo: return disk_io_bps(row);
+    case ProcSortCol::Threads: return row.thread_count;
+    case ProcSortCol::Name:
+    case ProcSortCol::User: break;
+    }
+    return 0;
+}
+
+// compare_process_rows's stable order of the rows at `shown` (positions in `processes`), from
+// keys worked out once per row instead of inside every comparison: the lower-cased texts, or
+// the figures as numbers, reversed for Desc, so equal keys keep their order in both directions.
+void order_process_rows(std::vector<std::uint32_t>& shown, const std::vector<ProcessRow>& processes, ProcSortCol column,
+                        SortDir dir, ProcRowKeys& keys) {
     if (column == ProcSortCol::Name || column == ProcSortCol::User) {
-        std::vector<std::string> keys;
-        keys.reserve(rows.size());
-        for (const ProcessRow* row : rows) {
-            keys.push_back(platform::to_lower(column == ProcSortCol::Name ? row->name : row->user));
-        }
-        platform::sort_by_keys(rows, keys, dir == SortDir::Desc);
+        const std::vector<std::string>& texts = column == ProcSortCol::Name
+                                                    ? lowered(keys.names, processes, &ProcessRow::name)
+                                                    : lowered(keys.users, processes, &ProcessRow::user);
+        std::vector<std::string_view> views;
+        views.reserve(shown.size());
+        for (const std::uint32_t at : shown) views.emplace_back(texts[at]);
+        platform::sort_by_keys(shown, views, dir == SortDir::Desc);
         return;
     }
-    std::stable_sort(rows.begin(), rows.end(), [&](const ProcessRow* a, const ProcessRow* b) {
-        return compare_process_rows(*a, *b, column, dir) < 0;
-    });
+    struct Slot {
+        std::uint64_t key;
+        std::uint32_t at;
+    };
+    std::vector<Slot> slots;
+    slots.reserve(shown.size());
+    for (const std::uint32_t at : shown) {
+        const std::uint64_t key = numeric_key(processes[at], column);
+        slots.push_back(Slot{dir == SortDir::Desc ? ~key : key, at});
+    }
+    std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.key < b.key; });
+    for (std::size_t k = 0; k < slots.size(); ++k) shown[k] = slots[k].at;
+}
+
+// The search's part of process_filter, on texts already lower-cased.
+bool search_matches(std::string_view lower_name, std::uint32_t pid, std::string_view lower_user,
+                    std::string_view search_needle) {
+    return search_needle.empty() || contains_text(lower_name, search_needle) ||
+           contains_text(std::to_string(pid), search_needle) || contains_text(lower_user, search_needle);
 }
 
 // "DOMAIN\\Bob" and "bob" are the user bob; "bobby" is not.
@@ -103,9 +150,7 @@ bool process_filter(const ProcessRow& row, std::string_view user_needle, std::st
                     SysScope scope) {
     if (scope != SysScope::AllUsers && !is_own_user(row.user, user_needle)) return false;
     if (search_needle.empty()) return true;
-    return contains_text(platform::to_lower(row.name), search_needle) ||
-           contains_text(std::to_string(row.pid), search_needle) ||
-           contains_text(platform::to_lower(row.user), search_needle);
+    return search_matches(platform::to_lower(row.name), row.pid, platform::to_lower(row.user), search_needle);
 }
 
 std::uint64_t disk_io_bps(const ProcessRow& row) {
@@ -203,22 +248,55 @@ std::vector<ProcEntry> process_tree(std::span<const ProcessRow* const> ordered) 
     return out;
 }
 
+std::vector<ProcEntry> process_display_list(const ProcListQuery& query, const std::vector<ProcessRow>& processes,
+                                            ProcRowKeys& keys) {
+    const std::string needle = search_needle(query.search);
+    const std::string user_needle = platform::to_lower(query.user_name);
+    static const std::vector<std::string> kNone;
+    const std::vector<std::string>& names = needle.empty() ? kNone : lowered(keys.names, processes, &ProcessRow::name);
+    const std::vector<std::string>& users = needle.empty() ? kNone : lowered(keys.users, processes, &ProcessRow::user);
+    std::vector<std::uint32_t> shown;
+    shown.reserve(processes.size());
+    for (std::uint32_t at = 0; at < processes.size(); ++at) {
+        const ProcessRow& row = processes[at];
+        if (query.scope != SysScope::AllUsers && !is_own_user(row.user, user_needle)) continue;
+        if (!needle.empty() && !search_matches(names[at], row.pid, users[at], needle)) continue;
+        shown.push_back(at);
+    }
+    order_process_rows(shown, processes, query.column, query.dir, keys);
+    if (query.mode == ProcTreeMode::Tree && needle.empty()) {
+        std::vector<const ProcessRow*> rows;
+        rows.reserve(shown.size());
+        for (const std::uint32_t at : shown) rows.push_back(&processes[at]);
+        return process_tree(rows);
+    }
+    std::vector<ProcEntry> flat;
+    flat.reserve(shown.size());
+    for (const std::uint32_t at : shown) flat.push_back(ProcEntry{&processes[at], 0});
+    return flat;
+}
+
 std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& processes, std::string_view search,
                                             std::string_view user_name, ProcTreeMode mode, SysScope scope,
                                             ProcSortCol column, SortDir dir) {
-    const std::string needle = search_needle(search);
-    const std::string user_needle = platform::to_lower(user_name);
-    std::vector<const ProcessRow*> rows;
-    rows.reserve(processes.size());
-    for (const ProcessRow& row : processes) {
-        if (process_filter(row, user_needle, needle, scope)) rows.push_back(&row);
+    ProcRowKeys keys;
+    return process_display_list(ProcListQuery{std::string(search), std::string(user_name), mode, scope, column, dir},
+                                processes, keys);
+}
+
+const std::vector<ProcEntry>& ProcDisplayCache::entries(const std::vector<ProcessRow>& processes,
+                                                        std::uint64_t generation, const ProcListQuery& query) {
+    const ListStamp stamp = list_stamp(processes, generation);
+    if (rows_ != stamp) {
+        rows_ = stamp;
+        keys_ = ProcRowKeys{};
+        query_.reset();
     }
-    order_process_rows(rows, column, dir);
-    if (mode == ProcTreeMode::Tree && needle.empty()) return process_tree(rows);
-    std::vector<ProcEntry> flat;
-    flat.reserve(rows.size());
-    for (const ProcessRow* row : rows) flat.push_back(ProcEntry{row, 0});
-    return flat;
+    if (query_ != query) {
+        entries_ = process_display_list(query, processes, keys_);
+        query_ = query;
+    }
+    return entries_;
 }
 
 std::span<const ProcColumn> proc_columns(bool npu_hidden) {

@@ -4,6 +4,7 @@
 // actions its menu entries and buttons hand back. Drawing is in processes_tab.h.
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "config/config.h"
 #include "sys_backend/records.h"
+#include "ui/base/list_stamp.h"
 #include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
 
@@ -86,6 +88,46 @@ std::vector<ProcEntry> process_tree(std::span<const ProcessRow* const> ordered);
 std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& processes, std::string_view search,
                                             std::string_view user_name, ProcTreeMode mode, SysScope scope,
                                             ProcSortCol column, SortDir dir);
+
+// ---- Kept across frames ----
+
+// What a display list depends on besides the rows.
+struct ProcListQuery {
+    std::string search;
+    std::string user_name;
+    ProcTreeMode mode = ProcTreeMode::Flat;
+    SysScope scope = SysScope::AllUsers;
+    ProcSortCol column = ProcSortCol::Cpu;
+    SortDir dir = SortDir::Desc;
+    friend bool operator==(const ProcListQuery&, const ProcListQuery&) = default;
+};
+
+// The lower-cased names and users of the rows, by row position; each list empty until needed.
+struct ProcRowKeys {
+    std::vector<std::string> names;
+    std::vector<std::string> users;
+};
+
+// process_display_list with the row keys of `keys`, which it fills when they are empty.
+std::vector<ProcEntry> process_display_list(const ProcListQuery& query, const std::vector<ProcessRow>& processes,
+                                            ProcRowKeys& keys);
+
+// The display list kept across frames: worked out again only when the rows (their ListStamp)
+// or the query differ from the previous call's, so a frame with nothing new draws its visible
+// rows and nothing else. The row keys stay while the rows do, so a new search or sort column
+// does not lower-case every name again.
+class ProcDisplayCache {
+public:
+    // The entries point into `processes`; they hold until the next call.
+    const std::vector<ProcEntry>& entries(const std::vector<ProcessRow>& processes, std::uint64_t generation,
+                                          const ProcListQuery& query);
+
+private:
+    std::optional<ListStamp> rows_;
+    std::optional<ProcListQuery> query_;
+    ProcRowKeys keys_;
+    std::vector<ProcEntry> entries_;
+};
 
 // ---- Columns and cells ----
 

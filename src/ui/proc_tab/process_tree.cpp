@@ -1,18 +1,61 @@
 #include "ui/proc_tab/process_tree.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
-#include <unordered_map>
+#include <utility>
 
 namespace ui {
 
 namespace {
 
+// PIDs to dense slots in one flat table (open addressing, linear probing, at most half full):
+// one allocation, where a node-based map allocates once per process.
+class PidSlots {
+public:
+    explicit PidSlots(std::size_t count) : mask_(std::bit_ceil(std::max<std::size_t>(2 * count, 16)) - 1) {
+        entries_.assign(mask_ + 1, Entry{});
+    }
+
+    // The slot of `pid`, or kNone.
+    std::uint32_t find(std::uint32_t pid) const {
+        for (std::size_t at = spread(pid) & mask_;; at = (at + 1) & mask_) {
+            if (entries_[at].slot == kNone || entries_[at].pid == pid) return entries_[at].slot;
+        }
+    }
+    // The slot of `pid`, given `next` when it has none yet; true as second when it was new.
+    std::pair<std::uint32_t, bool> insert(std::uint32_t pid, std::uint32_t next) {
+        for (std::size_t at = spread(pid) & mask_;; at = (at + 1) & mask_) {
+            Entry& entry = entries_[at];
+            if (entry.slot == kNone) {
+                entry = Entry{pid, next};
+                return {next, true};
+            }
+            if (entry.pid == pid) return {entry.slot, false};
+        }
+    }
+
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+private:
+    struct Entry {
+        std::uint32_t pid = 0;
+        std::uint32_t slot = kNone;
+    };
+    // PIDs are multiples of four: multiplying spreads them over the table.
+    static std::size_t spread(std::uint32_t pid) { return (std::uint64_t{pid} * 0x9E3779B97F4A7C15u) >> 32; }
+
+    std::size_t mask_;
+    std::vector<Entry> entries_;
+};
+
 // The PIDs a tree walk can reach (every row's PID and the requested one) as dense slots, with
 // the first row holding each and the rows naming each as parent, in row order.
 class ChildIndex {
 public:
-    ChildIndex(const std::vector<ProcessRow>& rows, std::uint32_t root) : rows_(rows) {
-        slot_of_.reserve(rows.size() + 1);
+    ChildIndex(const std::vector<ProcessRow>& rows, std::uint32_t root) : rows_(rows), slot_of_(rows.size() + 1) {
+        pids_.reserve(rows.size() + 1);
+        holder_.reserve(rows.size() + 1);
         slot(root, nullptr);
         row_slot_.reserve(rows.size());
         for (const ProcessRow& row : rows) row_slot_.push_back(slot(row.pid, &row));
@@ -20,10 +63,10 @@ public:
         first_child_.assign(pids_.size() + 1, 0);
         std::vector<std::uint32_t> parent_slot(rows.size(), kNone);
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto found = slot_of_.find(rows[i].parent_pid);
-            if (found == slot_of_.end()) continue;
-            parent_slot[i] = found->second;
-            ++first_child_[found->second + 1];
+            const std::uint32_t found = slot_of_.find(rows[i].parent_pid);
+            if (found == kNone) continue;
+            parent_slot[i] = found;
+            ++first_child_[found + 1];
         }
         for (std::size_t s = 1; s < first_child_.size(); ++s) first_child_[s] += first_child_[s - 1];
         children_.resize(first_child_.back());
@@ -46,21 +89,21 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kNone = UINT32_MAX;
+    static constexpr std::uint32_t kNone = PidSlots::kNone;
 
     std::uint32_t slot(std::uint32_t pid, const ProcessRow* row) {
-        const auto [it, added] = slot_of_.try_emplace(pid, static_cast<std::uint32_t>(pids_.size()));
+        const auto [at, added] = slot_of_.insert(pid, static_cast<std::uint32_t>(pids_.size()));
         if (added) {
             pids_.push_back(pid);
             holder_.push_back(row);
-        } else if (holder_[it->second] == nullptr) {
-            holder_[it->second] = row;
+        } else if (holder_[at] == nullptr) {
+            holder_[at] = row;
         }
-        return it->second;
+        return at;
     }
 
     const std::vector<ProcessRow>& rows_;
-    std::unordered_map<std::uint32_t, std::uint32_t> slot_of_;
+    PidSlots slot_of_;
     std::vector<std::uint32_t> pids_;          // by slot
     std::vector<const ProcessRow*> holder_;    // by slot: the first row with the PID, or null
     std::vector<std::uint32_t> row_slot_;      // by row
@@ -99,6 +142,7 @@ EndTargets collect_end_targets(const std::vector<ProcessRow>& processes, std::ui
                                std::uint32_t own_pid) {
     const std::vector<std::uint32_t> walk = whole_tree ? tree_walk(processes, pid) : std::vector<std::uint32_t>{pid};
     EndTargets out;
+    out.pids.reserve(walk.size());
     for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
         if (*it == own_pid) {
             out.skipped_self = true;

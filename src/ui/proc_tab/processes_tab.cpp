@@ -161,13 +161,14 @@ void proc_selection_bar(const ProcessRow* selected, UiAction& action, const Them
     proc_action_buttons(selected, action);
 }
 
-UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::optional<std::uint32_t>& selected_pid,
+UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::uint64_t processes_generation,
+                            ProcDisplayCache& display_cache, std::optional<std::uint32_t>& selected_pid,
                             std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
                             ProcSortCol& proc_sort_col, SortDir& proc_sort_dir, bool npu_hidden,
                             const std::string& user_name, const ThemePalette& palette, const FontSet& fonts,
                             bool* reveal_selected) {
     UiAction action;
-    std::vector<ProcEntry> entries;
+    const std::vector<ProcEntry>* entries = nullptr;
     const std::span<const ProcColumn> columns = proc_columns(npu_hidden);
     const std::string count = proc_count_label(processes.size());
     const TableFrameParams params{.scroll_id = "proc_table",
@@ -179,13 +180,14 @@ UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::optio
     table_frame(
         params, palette, fonts, [&] { proc_toolbar(process_search, proc_tree_mode, sys_scope, fonts); },
         [&] {
-            entries = process_display_list(processes, process_search, user_name, proc_tree_mode, sys_scope,
-                                           proc_sort_col, proc_sort_dir);
-            if (reveal_selected == nullptr || !std::exchange(*reveal_selected, false)) return TableEntries(entries.size());
-            return TableEntries(entries.size(), entry_of(entries, selected_pid));
+            entries = &display_cache.entries(
+                processes, processes_generation,
+                ProcListQuery{process_search, user_name, proc_tree_mode, sys_scope, proc_sort_col, proc_sort_dir});
+            if (reveal_selected == nullptr || !std::exchange(*reveal_selected, false)) return TableEntries(entries->size());
+            return TableEntries(entries->size(), entry_of(*entries, selected_pid));
         },
         [&] { proc_header(columns, proc_sort_col, proc_sort_dir, palette, fonts); },
-        [&](std::size_t i) { proc_rows(entries[i], columns, selected_pid, action, palette, fonts); },
+        [&](std::size_t i) { proc_rows((*entries)[i], columns, selected_pid, action, palette, fonts); },
         [&] {
             const ProcessRow* selected =
                 find_selected(processes, selected_pid, [](const ProcessRow& row) { return row.pid; });

@@ -20,9 +20,12 @@
 namespace ui {
 
 // Draws the view into the current window; returns the action of this frame (none when the
-// user asked for nothing). When `reveal_selected` points to true, this frame scrolls the rows
-// so that the selected process is in view and clears the flag.
-UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::optional<std::uint32_t>& selected_pid,
+// user asked for nothing). The display list is display_cache's, kept while the rows and their
+// generation (counted up by whoever replaces or edits them) and the settings stay. When
+// `reveal_selected` points to true, this frame scrolls the rows so that the selected process is
+// in view and clears the flag.
+UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::uint64_t processes_generation,
+                            ProcDisplayCache& display_cache, std::optional<std::uint32_t>& selected_pid,
                             std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
                             ProcSortCol& proc_sort_col, SortDir& proc_sort_dir, bool npu_hidden,
                             const std::string& user_name, const ThemePalette& palette, const FontSet& fonts,

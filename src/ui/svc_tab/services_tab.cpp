@@ -241,12 +241,13 @@ void svc_service_panel(const ServiceInfo* selected, std::uint8_t& startup_choice
     group_box(kPanelTitle, palette, fonts, [&] { svc_panel(selected, startup_choice, action, palette, fonts); });
 }
 
-UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::optional<std::string>& selected_service,
+UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::uint64_t services_generation,
+                           SvcDisplayCache& display_cache, std::optional<std::string>& selected_service,
                            std::string& service_search, ServiceStatusFilter& service_status_filter,
                            ServiceSortCol& service_sort_col, bool& service_sort_desc, std::uint8_t& startup_choice,
                            bool services_loading, const ThemePalette& palette, const FontSet& fonts) {
     UiAction action;
-    std::vector<const ServiceInfo*> shown;
+    const std::vector<const ServiceInfo*>* shown = nullptr;
     const std::string count = svc_count_label(services.size(), services_loading);
     const TableFrameParams params{.scroll_id = "svc_table",
                                   .count_label = count,
@@ -257,12 +258,13 @@ UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::option
     table_frame(
         params, palette, fonts, [&] { svc_toolbar(service_search, service_status_filter, action, fonts); },
         [&] {
-            shown = service_display_list(services, service_search, service_status_filter, service_sort_col,
-                                         service_sort_desc);
-            return shown.size();
+            shown = &display_cache.shown(
+                services, services_generation,
+                SvcListQuery{service_search, service_status_filter, service_sort_col, service_sort_desc});
+            return shown->size();
         },
         [&] { svc_header(service_sort_col, service_sort_desc, palette, fonts); },
-        [&](std::size_t i) { svc_rows(*shown[i], selected_service, startup_choice, action, palette, fonts); },
+        [&](std::size_t i) { svc_rows(*(*shown)[i], selected_service, startup_choice, action, palette, fonts); },
         [&] {
             const ServiceInfo* selected =
                 find_selected(services, selected_service, [](const ServiceInfo& s) -> const std::string& { return s.name; });

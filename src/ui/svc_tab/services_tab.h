@@ -18,8 +18,10 @@
 namespace ui {
 
 // Draws the view into the current window; returns the action of this frame (none when the
-// user asked for nothing).
-UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::optional<std::string>& selected_service,
+// user asked for nothing). The display list is display_cache's, kept while the services and
+// their generation (counted up by whoever replaces them) and the settings stay.
+UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::uint64_t services_generation,
+                           SvcDisplayCache& display_cache, std::optional<std::string>& selected_service,
                            std::string& service_search, ServiceStatusFilter& service_status_filter,
                            ServiceSortCol& service_sort_col, bool& service_sort_desc, std::uint8_t& startup_choice,
                            bool services_loading, const ThemePalette& palette, const FontSet& fonts);

@@ -28,6 +28,32 @@ bool key_before(const ServiceInfo& a, const ServiceInfo& b, ServiceSortCol colum
     return false;
 }
 
+// The lower-cased `field` of every service, by position, made the first time it is asked for.
+const std::vector<std::string>& lowered(std::vector<std::string>& keys, const std::vector<ServiceInfo>& services,
+                                        std::string ServiceInfo::*field) {
+    if (keys.size() == services.size()) return keys;
+    keys.clear();
+    keys.reserve(services.size());
+    for (const ServiceInfo& service : services) keys.push_back(platform::to_lower(service.*field));
+    return keys;
+}
+
+bool status_passes(ServiceState status, ServiceStatusFilter filter) {
+    switch (filter) {
+    case ServiceStatusFilter::All: return true;
+    case ServiceStatusFilter::RunningOnly: return status == ServiceState::Running;
+    case ServiceStatusFilter::StoppedOnly: return status == ServiceState::Stopped;
+    }
+    return true;
+}
+
+// The search's part of service_filter, on texts already lower-cased.
+bool search_matches(std::string_view name, std::string_view display_name, std::string_view description,
+                    std::string_view search_needle) {
+    return search_needle.empty() || contains_text(name, search_needle) || contains_text(display_name, search_needle) ||
+           contains_text(description, search_needle);
+}
+
 constexpr StatusFilterEntry kStatusFilters[] = {
     {"すべて", ServiceStatusFilter::All},
     {"実行中", ServiceStatusFilter::RunningOnly},
@@ -65,48 +91,74 @@ std::string svc_count_label(std::size_t count, bool loading) {
 std::span<const StatusFilterEntry> status_filter_entries() { return kStatusFilters; }
 
 bool service_filter(const ServiceInfo& service, std::string_view search_needle, ServiceStatusFilter filter) {
-    switch (filter) {
-    case ServiceStatusFilter::All: break;
-    case ServiceStatusFilter::RunningOnly:
-        if (service.status != ServiceState::Running) return false;
-        break;
-    case ServiceStatusFilter::StoppedOnly:
-        if (service.status != ServiceState::Stopped) return false;
-        break;
-    }
+    if (!status_passes(service.status, filter)) return false;
     if (search_needle.empty()) return true;
-    return contains_text(platform::to_lower(service.name), search_needle) ||
-           contains_text(platform::to_lower(service.display_name), search_needle) ||
-           contains_text(platform::to_lower(service.description), search_needle);
+    return search_matches(platform::to_lower(service.name), platform::to_lower(service.display_name),
+                          platform::to_lower(service.description), search_needle);
 }
 
 bool compare_service_rows(const ServiceInfo& a, const ServiceInfo& b, ServiceSortCol column, bool descending) {
     return descending ? key_before(b, a, column) : key_before(a, b, column);
 }
 
+std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query, const std::vector<ServiceInfo>& services,
+                                                     SvcRowKeys& keys) {
+    const std::string needle = search_needle(query.search);
+    static const std::vector<std::string> kNone;
+    const bool searching = !needle.empty();
+    const std::vector<std::string>& names = searching ? lowered(keys.names, services, &ServiceInfo::name) : kNone;
+    const std::vector<std::string>& display_names =
+        searching ? lowered(keys.display_names, services, &ServiceInfo::display_name) : kNone;
+    const std::vector<std::string>& descriptions =
+        searching ? lowered(keys.descriptions, services, &ServiceInfo::description) : kNone;
+    std::vector<std::size_t> shown;
+    shown.reserve(services.size());
+    for (std::size_t at = 0; at < services.size(); ++at) {
+        if (!status_passes(services[at].status, query.filter)) continue;
+        if (searching && !search_matches(names[at], display_names[at], descriptions[at], needle)) continue;
+        shown.push_back(at);
+    }
+    std::vector<const ServiceInfo*> rows;
+    rows.reserve(shown.size());
+    // The text columns sort by keys lower-cased once per service, in compare_service_rows's order.
+    if (query.column == ServiceSortCol::Name || query.column == ServiceSortCol::DisplayName) {
+        const std::vector<std::string>& texts = query.column == ServiceSortCol::Name
+                                                    ? lowered(keys.names, services, &ServiceInfo::name)
+                                                    : lowered(keys.display_names, services, &ServiceInfo::display_name);
+        std::vector<std::string_view> views;
+        views.reserve(shown.size());
+        for (const std::size_t at : shown) views.emplace_back(texts[at]);
+        platform::sort_by_keys(shown, views, query.descending);
+        for (const std::size_t at : shown) rows.push_back(&services[at]);
+        return rows;
+    }
+    for (const std::size_t at : shown) rows.push_back(&services[at]);
+    std::stable_sort(rows.begin(), rows.end(), [&](const ServiceInfo* a, const ServiceInfo* b) {
+        return compare_service_rows(*a, *b, query.column, query.descending);
+    });
+    return rows;
+}
+
 std::vector<const ServiceInfo*> service_display_list(const std::vector<ServiceInfo>& services, std::string_view search,
                                                      ServiceStatusFilter filter, ServiceSortCol column,
                                                      bool descending) {
-    const std::string needle = search_needle(search);
-    std::vector<const ServiceInfo*> shown;
-    shown.reserve(services.size());
-    for (const ServiceInfo& service : services) {
-        if (service_filter(service, needle, filter)) shown.push_back(&service);
+    SvcRowKeys keys;
+    return service_display_list(SvcListQuery{std::string(search), filter, column, descending}, services, keys);
+}
+
+const std::vector<const ServiceInfo*>& SvcDisplayCache::shown(const std::vector<ServiceInfo>& services,
+                                                              std::uint64_t generation, const SvcListQuery& query) {
+    const ListStamp stamp = list_stamp(services, generation);
+    if (rows_ != stamp) {
+        rows_ = stamp;
+        keys_ = SvcRowKeys{};
+        query_.reset();
     }
-    // The text columns sort by keys lower-cased once per service, in compare_service_rows's order.
-    if (column == ServiceSortCol::Name || column == ServiceSortCol::DisplayName) {
-        std::vector<std::string> keys;
-        keys.reserve(shown.size());
-        for (const ServiceInfo* s : shown) {
-            keys.push_back(platform::to_lower(column == ServiceSortCol::Name ? s->name : s->display_name));
-        }
-        platform::sort_by_keys(shown, keys, descending);
-        return shown;
+    if (query_ != query) {
+        shown_ = service_display_list(query, services, keys_);
+        query_ = query;
     }
-    std::stable_sort(shown.begin(), shown.end(), [&](const ServiceInfo* a, const ServiceInfo* b) {
-        return compare_service_rows(*a, *b, column, descending);
-    });
-    return shown;
+    return shown_;
 }
 
 SvcSort svc_header_click(SvcSort current, ServiceSortCol clicked) {

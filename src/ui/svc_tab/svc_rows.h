@@ -4,12 +4,14 @@
 // its menu entries and buttons hand back. Drawing is in services_tab.h.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sys_backend/records.h"
+#include "ui/base/list_stamp.h"
 #include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
 
@@ -45,6 +47,41 @@ bool compare_service_rows(const ServiceInfo& a, const ServiceInfo& b, ServiceSor
 std::vector<const ServiceInfo*> service_display_list(const std::vector<ServiceInfo>& services, std::string_view search,
                                                      ServiceStatusFilter filter, ServiceSortCol column,
                                                      bool descending);
+
+// What a display list depends on besides the services.
+struct SvcListQuery {
+    std::string search;
+    ServiceStatusFilter filter = ServiceStatusFilter::All;
+    ServiceSortCol column = ServiceSortCol::Name;
+    bool descending = false;
+    friend bool operator==(const SvcListQuery&, const SvcListQuery&) = default;
+};
+
+// The lower-cased names, display names and descriptions, by position; each empty until needed.
+struct SvcRowKeys {
+    std::vector<std::string> names;
+    std::vector<std::string> display_names;
+    std::vector<std::string> descriptions;
+};
+
+// service_display_list with the keys of `keys`, which it fills when they are empty.
+std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query, const std::vector<ServiceInfo>& services,
+                                                     SvcRowKeys& keys);
+
+// The display list kept across frames: worked out again only when the services (their
+// ListStamp) or the query differ from the previous call's; the keys stay while the services do.
+class SvcDisplayCache {
+public:
+    // Points into `services`; holds until the next call.
+    const std::vector<const ServiceInfo*>& shown(const std::vector<ServiceInfo>& services, std::uint64_t generation,
+                                                 const SvcListQuery& query);
+
+private:
+    std::optional<ListStamp> rows_;
+    std::optional<SvcListQuery> query_;
+    SvcRowKeys keys_;
+    std::vector<const ServiceInfo*> shown_;
+};
 
 struct SvcSort {
     ServiceSortCol column = ServiceSortCol::Name;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -154,6 +156,45 @@ TEST(ProcOrder, TiesKeepTheListOrderInBothDirections) {
               (std::vector<std::uint32_t>{4, 3, 1, 2}));
 }
 
+// The numeric columns sort by keys made once per row: the order is a stable sort with the
+// comparison, on random lists full of ties, infinities, signed zeros and NaNs of either sign.
+TEST(ProcOrder, NumericColumnsAsTheComparisonOrdersThem) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float floats[] = {0.0f, -0.0f, 1.5f, 1.5f, 100.0f, -3.0f, INFINITY, -INFINITY, nan, -nan};
+    const std::uint64_t wides[] = {0, 1, 1, 7, std::numeric_limits<std::uint64_t>::max(), 1ull << 63};
+    std::mt19937 random(7);
+    for (int list = 0; list < 20; ++list) {
+        std::vector<ProcessRow> rows;
+        for (std::uint32_t i = 0; i < 5 + 23 * static_cast<std::uint32_t>(list); ++i) {
+            ProcessRow r = row(static_cast<std::uint32_t>(random() % 50) * 4, "x");
+            r.cpu_pct = floats[random() % std::size(floats)];
+            r.gpu_pct = floats[random() % std::size(floats)];
+            r.npu_pct = floats[random() % std::size(floats)];
+            r.mem_bytes = wides[random() % std::size(wides)];
+            r.disk_read_bps = wides[random() % std::size(wides)];
+            r.disk_write_bps = wides[random() % std::size(wides)];
+            r.thread_count = static_cast<std::uint32_t>(random() % 4);
+            rows.push_back(r);
+        }
+        for (ProcSortCol col : {ProcSortCol::Pid, ProcSortCol::Cpu, ProcSortCol::Memory, ProcSortCol::Gpu,
+                                ProcSortCol::Npu, ProcSortCol::DiskIo, ProcSortCol::Threads}) {
+            for (SortDir dir : {SortDir::Asc, SortDir::Desc}) {
+                std::vector<const ProcessRow*> expected;
+                for (const ProcessRow& r : rows) expected.push_back(&r);
+                std::stable_sort(expected.begin(), expected.end(), [&](const ProcessRow* a, const ProcessRow* b) {
+                    return ui::compare_process_rows(*a, *b, col, dir) < 0;
+                });
+                std::vector<const ProcessRow*> actual;
+                for (const ProcEntry& e : display(rows, ProcTreeMode::Flat, "", SysScope::AllUsers, "", col, dir)) {
+                    actual.push_back(e.row);
+                }
+                EXPECT_EQ(actual, expected) << "list " << list << ", column " << static_cast<int>(col)
+                                            << (dir == SortDir::Desc ? " descending" : " ascending");
+            }
+        }
+    }
+}
+
 TEST(ProcOrder, HeaderClicksAndStartingDirections) {
     const struct {
         ProcSortCol col;
@@ -286,6 +327,54 @@ TEST(ProcTree, ShowsEveryRowOnceInLargeTables) {
     }
     check(forest, "forest");
     EXPECT_EQ(display(forest, ProcTreeMode::Tree).size(), display(forest, ProcTreeMode::Flat).size());
+}
+
+// The kept display list: the same as a fresh one after any change of the rows' stamp or of
+// the settings, and kept (not worked out again) while neither changes. Each step changes the
+// fresh list, so a list kept too long shows.
+TEST(ProcDisplayCache, KeptWhileRowsAndSettingsStayWorkedOutAgainWhenEitherChanges) {
+    std::vector<ProcessRow> rows = {row(1, "b", 0, "zed"), row(2, "c", 3, "amy"), row(3, "a", 0, "bob")};
+    for (ProcessRow& r : rows) r.cpu_pct = static_cast<float>(r.pid);
+    ui::ProcDisplayCache cache;
+    std::uint64_t generation = 1;
+    ui::ProcListQuery query{"", "bob", ProcTreeMode::Flat, SysScope::AllUsers, ProcSortCol::Cpu, SortDir::Desc};
+    const auto fresh = [&] {
+        return pids(ui::process_display_list(rows, query.search, query.user_name, query.mode, query.scope,
+                                             query.column, query.dir));
+    };
+    const auto kept = [&] { return pids(cache.entries(rows, generation, query)); };
+    EXPECT_EQ(kept(), (std::vector<std::uint32_t>{3, 2, 1}));
+
+    // Rows edited in place without a new generation: the kept list and keys stay.
+    rows[0].cpu_pct = 50;
+    rows[2].name = "z";
+    EXPECT_EQ(kept(), (std::vector<std::uint32_t>{3, 2, 1}));
+    EXPECT_EQ(fresh(), (std::vector<std::uint32_t>{1, 3, 2}));
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a new generation", [&] { ++generation; }},
+        {"rows replaced by as many others",
+         [&] {
+             std::vector<ProcessRow> next = rows;
+             next[1].cpu_pct = 99;
+             rows = std::move(next);
+         }},
+        {"the sort column (names lower-cased again)", [&] { query.column = ProcSortCol::Name; }},
+        {"the direction", [&] { query.dir = SortDir::Asc; }},
+        {"the mode", [&] { query.mode = ProcTreeMode::Tree; }},
+        {"the scope", [&] { query.scope = SysScope::UserOnly; }},
+        {"the user name", [&] { query.user_name = "amy"; }},
+        {"the search", [&] { query.search = "zz"; }},
+    };
+    for (const auto& c : changes) {
+        const std::vector<std::uint32_t> before = kept();
+        c.change();
+        EXPECT_EQ(kept(), fresh()) << c.name;
+        EXPECT_NE(kept(), before) << c.name;
+    }
 }
 
 TEST(ProcCells, TextsAndTheCpuColour) {

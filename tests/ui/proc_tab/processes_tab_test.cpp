@@ -38,8 +38,8 @@ protected:
     ProcessesTab() : TableViewFixture(21) {}
 
     UiAction draw() override {
-        return ui::draw_processes_tab(processes, selected_pid, search, tree_mode, scope, sort_col, sort_dir,
-                                      npu_hidden, user, palette, fonts, &reveal);
+        return ui::draw_processes_tab(processes, generation, order, selected_pid, search, tree_mode, scope, sort_col,
+                                      sort_dir, npu_hidden, user, palette, fonts, &reveal);
     }
 
     void SetUp() override {
@@ -49,6 +49,8 @@ protected:
 
     ui::ThemePalette palette = ui::theme_palette(2);
     std::vector<ProcessRow> processes;
+    std::uint64_t generation = 0;
+    ui::ProcDisplayCache order;
     std::optional<std::uint32_t> selected_pid;
     std::string search;
     ProcTreeMode tree_mode = ProcTreeMode::Flat;

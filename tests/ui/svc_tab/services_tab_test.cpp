@@ -40,8 +40,8 @@ protected:
     ServicesTab() : TableViewFixture(21) {}
 
     UiAction draw() override {
-        return ui::draw_services_tab(services, selected, search, filter, sort_col, sort_desc, startup_choice, loading,
-                                     palette, fonts);
+        return ui::draw_services_tab(services, generation, order, selected, search, filter, sort_col, sort_desc,
+                                     startup_choice, loading, palette, fonts);
     }
 
     void SetUp() override {
@@ -54,6 +54,8 @@ protected:
 
     ui::ThemePalette palette = ui::theme_palette(3);
     std::vector<ServiceInfo> services;
+    std::uint64_t generation = 0;
+    ui::SvcDisplayCache order;
     std::optional<std::string> selected;
     std::string search;
     ui::ServiceStatusFilter filter = ui::ServiceStatusFilter::All;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,49 @@ TEST(SvcOrder, HeaderClicksFlipTheCurrentColumnAndStartOthersAscending) {
     for (const auto& c : clicks) {
         sort = ui::svc_header_click(sort, c.clicked);
         EXPECT_EQ(sort, c.after) << static_cast<int>(c.clicked);
+    }
+}
+
+// The kept display list: the same as a fresh one after any change of the services' stamp or of
+// the settings, and kept while neither changes. Each step changes the fresh list.
+TEST(SvcDisplayCache, KeptWhileServicesAndSettingsStayWorkedOutAgainWhenEitherChanges) {
+    std::vector<ServiceInfo> services = {svc("b"), svc("a", ServiceState::Stopped), svc("c")};
+    services[0].display_name = "Y";
+    services[1].display_name = "Z";
+    services[2].display_name = "X";
+    ui::SvcDisplayCache cache;
+    std::uint64_t generation = 1;
+    ui::SvcListQuery query{"", ServiceStatusFilter::All, ServiceSortCol::Name, false};
+    const auto fresh = [&] {
+        return names(ui::service_display_list(services, query.search, query.filter, query.column, query.descending));
+    };
+    const auto kept = [&] { return names(cache.shown(services, generation, query)); };
+    EXPECT_EQ(kept(), (std::vector<std::string>{"a", "b", "c"}));
+
+    services[0].name = "d";  // in place, without a new generation: the kept order stays
+    EXPECT_EQ(kept(), (std::vector<std::string>{"a", "d", "c"}));
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a new generation", [&] { ++generation; }},
+        {"services replaced by as many others",
+         [&] {
+             std::vector<ServiceInfo> next = services;
+             next[2].name = "0";
+             services = std::move(next);
+         }},
+        {"the sort column", [&] { query.column = ServiceSortCol::DisplayName; }},
+        {"the direction", [&] { query.descending = true; }},
+        {"the status filter", [&] { query.filter = ServiceStatusFilter::RunningOnly; }},
+        {"the search", [&] { query.search = "x"; }},
+    };
+    for (const auto& c : changes) {
+        const std::vector<std::string> before = kept();
+        c.change();
+        EXPECT_EQ(kept(), fresh()) << c.name;
+        EXPECT_NE(kept(), before) << c.name;
     }
 }
 
