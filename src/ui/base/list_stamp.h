@@ -6,6 +6,7 @@
 // mistaken for the old one (a kept result may point into the rows).
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -21,5 +22,29 @@ template <class T>
 ListStamp list_stamp(const std::vector<T>& rows, std::uint64_t generation) {
     return ListStamp{generation, rows.data(), rows.size()};
 }
+
+// A view's selected item, looked up again only when the list's stamp or the selection key
+// changes: the views ask for it every frame.
+template <class Item, class Key>
+class KeptSelection {
+public:
+    // look_up() finds the item (null when there is none) in `items`.
+    template <class LookUp>
+    const Item* find(const std::vector<Item>& items, std::uint64_t generation, const std::optional<Key>& key,
+                     LookUp&& look_up) {
+        const ListStamp stamp = list_stamp(items, generation);
+        if (stamp_ != stamp || key_ != key) {
+            stamp_ = stamp;
+            key_ = key;
+            found_ = look_up();
+        }
+        return found_;
+    }
+
+private:
+    std::optional<ListStamp> stamp_;
+    std::optional<Key> key_;
+    const Item* found_ = nullptr;
+};
 
 }  // namespace ui

@@ -121,12 +121,16 @@ public:
     // The entries point into `processes`; they hold until the next call.
     const std::vector<ProcEntry>& entries(const std::vector<ProcessRow>& processes, std::uint64_t generation,
                                           const ProcListQuery& query);
+    // The first row with the selected PID, kept the same way.
+    const ProcessRow* selected(const std::vector<ProcessRow>& processes, std::uint64_t generation,
+                               const std::optional<std::uint32_t>& pid);
 
 private:
     std::optional<ListStamp> rows_;
     std::optional<ProcListQuery> query_;
     ProcRowKeys keys_;
     std::vector<ProcEntry> entries_;
+    KeptSelection<ProcessRow, std::uint32_t> selected_;
 };
 
 // ---- Columns and cells ----

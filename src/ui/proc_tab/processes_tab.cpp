@@ -189,8 +189,7 @@ UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::uint6
         [&] { proc_header(columns, proc_sort_col, proc_sort_dir, palette, fonts); },
         [&](std::size_t i) { proc_rows((*entries)[i], columns, selected_pid, action, palette, fonts); },
         [&] {
-            const ProcessRow* selected =
-                find_selected(processes, selected_pid, [](const ProcessRow& row) { return row.pid; });
+            const ProcessRow* selected = display_cache.selected(processes, processes_generation, selected_pid);
             proc_selection_bar(selected, action, palette, fonts);
         });
     return action;

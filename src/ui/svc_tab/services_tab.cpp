@@ -266,8 +266,7 @@ UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::uint64
         [&] { svc_header(service_sort_col, service_sort_desc, palette, fonts); },
         [&](std::size_t i) { svc_rows(*(*shown)[i], selected_service, startup_choice, action, palette, fonts); },
         [&] {
-            const ServiceInfo* selected =
-                find_selected(services, selected_service, [](const ServiceInfo& s) -> const std::string& { return s.name; });
+            const ServiceInfo* selected = display_cache.selected(services, services_generation, selected_service);
             svc_service_panel(selected, startup_choice, action, palette, fonts);
         });
     return action;

@@ -161,6 +161,13 @@ const std::vector<const ServiceInfo*>& SvcDisplayCache::shown(const std::vector<
     return shown_;
 }
 
+const ServiceInfo* SvcDisplayCache::selected(const std::vector<ServiceInfo>& services, std::uint64_t generation,
+                                             const std::optional<std::string>& name) {
+    return selected_.find(services, generation, name, [&] {
+        return find_selected(services, name, [](const ServiceInfo& s) -> const std::string& { return s.name; });
+    });
+}
+
 SvcSort svc_header_click(SvcSort current, ServiceSortCol clicked) {
     if (current.column == clicked) return SvcSort{clicked, !current.descending};
     return SvcSort{clicked, false};

@@ -75,12 +75,16 @@ public:
     // Points into `services`; holds until the next call.
     const std::vector<const ServiceInfo*>& shown(const std::vector<ServiceInfo>& services, std::uint64_t generation,
                                                  const SvcListQuery& query);
+    // The first service with the selected name, kept the same way.
+    const ServiceInfo* selected(const std::vector<ServiceInfo>& services, std::uint64_t generation,
+                                const std::optional<std::string>& name);
 
 private:
     std::optional<ListStamp> rows_;
     std::optional<SvcListQuery> query_;
     SvcRowKeys keys_;
     std::vector<const ServiceInfo*> shown_;
+    KeptSelection<ServiceInfo, std::string> selected_;
 };
 
 struct SvcSort {

@@ -375,6 +375,16 @@ TEST(ProcDisplayCache, KeptWhileRowsAndSettingsStayWorkedOutAgainWhenEitherChang
         EXPECT_EQ(kept(), fresh()) << c.name;
         EXPECT_NE(kept(), before) << c.name;
     }
+
+    // The selected row: looked up again when the PID or the rows change.
+    std::optional<std::uint32_t> pid = 3;
+    EXPECT_EQ(cache.selected(rows, generation, pid), &rows[2]);
+    pid = 2;
+    EXPECT_EQ(cache.selected(rows, generation, pid), &rows[1]);
+    rows.insert(rows.begin(), row(2, "younger"));  // now the first row with PID 2
+    EXPECT_EQ(cache.selected(rows, generation, pid), &rows[0]);
+    pid.reset();
+    EXPECT_EQ(cache.selected(rows, generation, pid), nullptr);
 }
 
 TEST(ProcCells, TextsAndTheCpuColour) {
