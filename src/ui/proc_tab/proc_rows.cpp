@@ -209,22 +209,17 @@ void flatten_process_tree(std::span<const ProcessRow* const> ordered, std::uint3
 
 std::vector<ProcEntry> process_tree(std::span<const ProcessRow* const> ordered) {
     const auto n = static_cast<std::uint32_t>(ordered.size());
-    // The rows by PID, the first in order before others with the same PID: PID and position
-    // packed into one sortable number, so the lookups below are binary searches.
-    std::vector<std::uint64_t> by_pid(n);
-    for (std::uint32_t i = 0; i < n; ++i) by_pid[i] = std::uint64_t{ordered[i]->pid} << 32 | i;
-    std::sort(by_pid.begin(), by_pid.end());
+    // Each PID to the first row in order that holds it.
+    PidSlots first_with(n);
+    for (std::uint32_t i = 0; i < n; ++i) first_with.insert(ordered[i]->pid, i);
 
     constexpr std::uint32_t kRoot = UINT32_MAX;
     std::vector<std::uint32_t> parent(n, kRoot);
     ProcChildren children;
     children.first.assign(std::size_t{n} + 1, 0);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint64_t key = std::uint64_t{ordered[i]->parent_pid} << 32;
-        const auto found = std::lower_bound(by_pid.begin(), by_pid.end(), key);
-        if (found == by_pid.end() || (*found >> 32) != ordered[i]->parent_pid) continue;
-        const auto at = static_cast<std::uint32_t>(*found);
-        if (!is_child_of(*ordered[i], ordered[i]->parent_pid, ordered[at])) continue;
+        const std::uint32_t at = first_with.find(ordered[i]->parent_pid);
+        if (at == PidSlots::kNone || !is_child_of(*ordered[i], ordered[i]->parent_pid, ordered[at])) continue;
         parent[i] = at;
         ++children.first[at + 1];
     }

@@ -3,51 +3,31 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <utility>
 
 namespace ui {
 
+PidSlots::PidSlots(std::size_t count) : mask_(std::bit_ceil(std::max<std::size_t>(2 * count, 16)) - 1) {
+    entries_.assign(mask_ + 1, Entry{});
+}
+
+std::uint32_t PidSlots::find(std::uint32_t pid) const {
+    for (std::size_t at = spread(pid) & mask_;; at = (at + 1) & mask_) {
+        if (entries_[at].slot == kNone || entries_[at].pid == pid) return entries_[at].slot;
+    }
+}
+
+std::pair<std::uint32_t, bool> PidSlots::insert(std::uint32_t pid, std::uint32_t next) {
+    for (std::size_t at = spread(pid) & mask_;; at = (at + 1) & mask_) {
+        Entry& entry = entries_[at];
+        if (entry.slot == kNone) {
+            entry = Entry{pid, next};
+            return {next, true};
+        }
+        if (entry.pid == pid) return {entry.slot, false};
+    }
+}
+
 namespace {
-
-// PIDs to dense slots in one flat table (open addressing, linear probing, at most half full):
-// one allocation, where a node-based map allocates once per process.
-class PidSlots {
-public:
-    explicit PidSlots(std::size_t count) : mask_(std::bit_ceil(std::max<std::size_t>(2 * count, 16)) - 1) {
-        entries_.assign(mask_ + 1, Entry{});
-    }
-
-    // The slot of `pid`, or kNone.
-    std::uint32_t find(std::uint32_t pid) const {
-        for (std::size_t at = spread(pid) & mask_;; at = (at + 1) & mask_) {
-            if (entries_[at].slot == kNone || entries_[at].pid == pid) return entries_[at].slot;
-        }
-    }
-    // The slot of `pid`, given `next` when it has none yet; true as second when it was new.
-    std::pair<std::uint32_t, bool> insert(std::uint32_t pid, std::uint32_t next) {
-        for (std::size_t at = spread(pid) & mask_;; at = (at + 1) & mask_) {
-            Entry& entry = entries_[at];
-            if (entry.slot == kNone) {
-                entry = Entry{pid, next};
-                return {next, true};
-            }
-            if (entry.pid == pid) return {entry.slot, false};
-        }
-    }
-
-    static constexpr std::uint32_t kNone = UINT32_MAX;
-
-private:
-    struct Entry {
-        std::uint32_t pid = 0;
-        std::uint32_t slot = kNone;
-    };
-    // PIDs are multiples of four: multiplying spreads them over the table.
-    static std::size_t spread(std::uint32_t pid) { return (std::uint64_t{pid} * 0x9E3779B97F4A7C15u) >> 32; }
-
-    std::size_t mask_;
-    std::vector<Entry> entries_;
-};
 
 // The PIDs a tree walk can reach (every row's PID and the requested one) as dense slots, with
 // the first row holding each and the rows naming each as parent, in row order.

@@ -3,7 +3,9 @@
 // Processes view's tree and for ending a tree), and which processes an end request reaches,
 // worked out from the process rows of the last refresh alone, so the walk can be checked
 // without ending anything.
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "sys_backend/records.h"
@@ -15,6 +17,31 @@ namespace ui {
 // that started before the row holding its parent PID (both start times known, that is non-zero)
 // was started by an earlier process with that PID, which a younger one has taken over since.
 bool is_child_of(const ProcessRow& child, std::uint32_t parent_pid, const ProcessRow* parent);
+
+// PIDs to numbers of the caller's (slots) in one flat table, open addressing at most half full:
+// one allocation for the whole list, where a node-based map allocates once per process.
+class PidSlots {
+public:
+    // Room for `count` PIDs.
+    explicit PidSlots(std::size_t count);
+    // The slot of `pid`, or kNone.
+    std::uint32_t find(std::uint32_t pid) const;
+    // The slot of `pid`, which becomes `next` when it has none yet; second is true then.
+    std::pair<std::uint32_t, bool> insert(std::uint32_t pid, std::uint32_t next);
+
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+private:
+    struct Entry {
+        std::uint32_t pid = 0;
+        std::uint32_t slot = kNone;
+    };
+    // PIDs are often multiples of four: the multiplication spreads them over the table.
+    static std::size_t spread(std::uint32_t pid) { return (std::uint64_t{pid} * 0x9E3779B97F4A7C15u) >> 32; }
+
+    std::size_t mask_;
+    std::vector<Entry> entries_;
+};
 
 struct EndTargets {
     // In the order to end them: the deepest descendants first, the requested process last.
