@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace platform {
 
 // The positions of `keys` in sorted order: by the keys' bytes taken as unsigned, a key before
@@ -24,6 +26,18 @@ void sort_by_keys(std::vector<T>& items, const std::vector<Key>& keys, bool desc
     sorted.reserve(items.size());
     for (std::size_t i : stable_key_order(std::span<const Key>(keys), descending)) sorted.push_back(std::move(items[i]));
     items = std::move(sorted);
+}
+
+// The lower-cased `field` of every item, by position, in `keys`: made when `keys` does not hold
+// one per item yet, so a caller that keeps `keys` with the items makes them once.
+template <class T>
+const std::vector<std::string>& lowered_keys(std::vector<std::string>& keys, const std::vector<T>& items,
+                                             std::string T::*field) {
+    if (keys.size() == items.size()) return keys;
+    keys.clear();
+    keys.reserve(items.size());
+    for (const T& item : items) keys.push_back(to_lower(item.*field));
+    return keys;
 }
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 namespace ui {
 namespace {
 
+using platform::lowered_keys;
+
 // Rows deeper than this are shown at this depth.
 constexpr std::uint32_t kMaxTreeDepth = 12;
 // The indent stops growing here; the marker still tells deeper rows apart from the top level.
@@ -32,20 +34,12 @@ std::weak_ordering by_text(std::string_view a, std::string_view b) {
 
 std::weak_ordering by_float(float a, float b) { return total_order_key(a) <=> total_order_key(b); }
 
-// The lower-cased `field` of every row, by row position, made the first time it is asked for.
-const std::vector<std::string>& lowered(std::vector<std::string>& keys, const std::vector<ProcessRow>& rows,
-                                        std::string ProcessRow::*field) {
-    if (keys.size() == rows.size()) return keys;
-    keys.clear();
-    keys.reserve(rows.size());
-    for (const ProcessRow& row : rows) keys.push_back(platform::to_lower(row.*field));
-    return keys;
-}
-
 // A numeric column's figure as an unsigned number in compare_process_rows's ascending order.
 std::uint64_t numeric_key(const ProcessRow& row, ProcSortCol column) {
     // Flipping the sign bit turns the signed total order into the unsigned one.
-    const auto by_bits = [](float v) { return std::uint64_t{static_cast<std::uint32_t>(total_order_key(v)) ^ 0x80000000u}; };
+    const auto by_bits = [](float v) {
+        return std::uint64_t{static_cast<std::uint32_t>(total_order_key(v)) ^ 0x80000000u};
+    };
     switch (column) {
     case ProcSortCol::Pid: return row.pid;
     case ProcSortCol::Cpu: return by_bits(row.cpu_pct);
@@ -67,8 +61,8 @@ void order_process_rows(std::vector<std::uint32_t>& shown, const std::vector<Pro
                         SortDir dir, ProcRowKeys& keys) {
     if (column == ProcSortCol::Name || column == ProcSortCol::User) {
         const std::vector<std::string>& texts = column == ProcSortCol::Name
-                                                    ? lowered(keys.names, processes, &ProcessRow::name)
-                                                    : lowered(keys.users, processes, &ProcessRow::user);
+                                                    ? lowered_keys(keys.names, processes, &ProcessRow::name)
+                                                    : lowered_keys(keys.users, processes, &ProcessRow::user);
         std::vector<std::string_view> views;
         views.reserve(shown.size());
         for (const std::uint32_t at : shown) views.emplace_back(texts[at]);
@@ -248,18 +242,19 @@ std::vector<ProcEntry> process_display_list(const ProcListQuery& query, const st
     const std::string needle = search_needle(query.search);
     const std::string user_needle = platform::to_lower(query.user_name);
     static const std::vector<std::string> kNone;
-    const std::vector<std::string>& names = needle.empty() ? kNone : lowered(keys.names, processes, &ProcessRow::name);
-    const std::vector<std::string>& users = needle.empty() ? kNone : lowered(keys.users, processes, &ProcessRow::user);
+    const bool searching = !needle.empty();
+    const std::vector<std::string>& names = searching ? lowered_keys(keys.names, processes, &ProcessRow::name) : kNone;
+    const std::vector<std::string>& users = searching ? lowered_keys(keys.users, processes, &ProcessRow::user) : kNone;
     std::vector<std::uint32_t> shown;
     shown.reserve(processes.size());
     for (std::uint32_t at = 0; at < processes.size(); ++at) {
         const ProcessRow& row = processes[at];
         if (query.scope != SysScope::AllUsers && !is_own_user(row.user, user_needle)) continue;
-        if (!needle.empty() && !search_matches(names[at], row.pid, users[at], needle)) continue;
+        if (searching && !search_matches(names[at], row.pid, users[at], needle)) continue;
         shown.push_back(at);
     }
     order_process_rows(shown, processes, query.column, query.dir, keys);
-    if (query.mode == ProcTreeMode::Tree && needle.empty()) {
+    if (query.mode == ProcTreeMode::Tree && !searching) {
         std::vector<const ProcessRow*> rows;
         rows.reserve(shown.size());
         for (const std::uint32_t at : shown) rows.push_back(&processes[at]);
@@ -281,17 +276,10 @@ std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& proce
 
 const std::vector<ProcEntry>& ProcDisplayCache::entries(const std::vector<ProcessRow>& processes,
                                                         std::uint64_t generation, const ProcListQuery& query) {
-    const ListStamp stamp = list_stamp(processes, generation);
-    if (rows_ != stamp) {
-        rows_ = stamp;
-        keys_ = ProcRowKeys{};
-        query_.reset();
-    }
-    if (query_ != query) {
-        entries_ = process_display_list(query, processes, keys_);
-        query_ = query;
-    }
-    return entries_;
+    return entries_.get(processes, generation, query,
+                        [](const ProcListQuery& q, const std::vector<ProcessRow>& rows, ProcRowKeys& keys) {
+                            return process_display_list(q, rows, keys);
+                        });
 }
 
 const ProcessRow* ProcDisplayCache::selected(const std::vector<ProcessRow>& processes, std::uint64_t generation,

@@ -112,24 +112,19 @@ struct ProcRowKeys {
 std::vector<ProcEntry> process_display_list(const ProcListQuery& query, const std::vector<ProcessRow>& processes,
                                             ProcRowKeys& keys);
 
-// The display list kept across frames: worked out again only when the rows (their ListStamp)
-// or the query differ from the previous call's, so a frame with nothing new draws its visible
-// rows and nothing else. The row keys stay while the rows do, so a new search or sort column
-// does not lower-case every name again.
+// The display list and the selected row kept across frames (KeptList, KeptSelection), so a
+// frame with nothing new draws its visible rows and nothing else.
 class ProcDisplayCache {
 public:
     // The entries point into `processes`; they hold until the next call.
     const std::vector<ProcEntry>& entries(const std::vector<ProcessRow>& processes, std::uint64_t generation,
                                           const ProcListQuery& query);
-    // The first row with the selected PID, kept the same way.
+    // The first row with the selected PID.
     const ProcessRow* selected(const std::vector<ProcessRow>& processes, std::uint64_t generation,
                                const std::optional<std::uint32_t>& pid);
 
 private:
-    std::optional<ListStamp> rows_;
-    std::optional<ProcListQuery> query_;
-    ProcRowKeys keys_;
-    std::vector<ProcEntry> entries_;
+    KeptList<ProcessRow, ProcListQuery, ProcRowKeys, std::vector<ProcEntry>> entries_;
     KeptSelection<ProcessRow, std::uint32_t> selected_;
 };
 

@@ -10,6 +10,8 @@
 namespace ui {
 namespace {
 
+using platform::lowered_keys;
+
 constexpr std::size_t kDisplayNameChars = 34;
 constexpr std::size_t kAccountChars = 24;
 constexpr std::size_t kNoteChars = 105;
@@ -26,16 +28,6 @@ bool key_before(const ServiceInfo& a, const ServiceInfo& b, ServiceSortCol colum
     case ServiceSortCol::Pid: return a.pid < b.pid;
     }
     return false;
-}
-
-// The lower-cased `field` of every service, by position, made the first time it is asked for.
-const std::vector<std::string>& lowered(std::vector<std::string>& keys, const std::vector<ServiceInfo>& services,
-                                        std::string ServiceInfo::*field) {
-    if (keys.size() == services.size()) return keys;
-    keys.clear();
-    keys.reserve(services.size());
-    for (const ServiceInfo& service : services) keys.push_back(platform::to_lower(service.*field));
-    return keys;
 }
 
 bool status_passes(ServiceState status, ServiceStatusFilter filter) {
@@ -106,11 +98,11 @@ std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query, 
     const std::string needle = search_needle(query.search);
     static const std::vector<std::string> kNone;
     const bool searching = !needle.empty();
-    const std::vector<std::string>& names = searching ? lowered(keys.names, services, &ServiceInfo::name) : kNone;
+    const std::vector<std::string>& names = searching ? lowered_keys(keys.names, services, &ServiceInfo::name) : kNone;
     const std::vector<std::string>& display_names =
-        searching ? lowered(keys.display_names, services, &ServiceInfo::display_name) : kNone;
+        searching ? lowered_keys(keys.display_names, services, &ServiceInfo::display_name) : kNone;
     const std::vector<std::string>& descriptions =
-        searching ? lowered(keys.descriptions, services, &ServiceInfo::description) : kNone;
+        searching ? lowered_keys(keys.descriptions, services, &ServiceInfo::description) : kNone;
     std::vector<std::size_t> shown;
     shown.reserve(services.size());
     for (std::size_t at = 0; at < services.size(); ++at) {
@@ -122,9 +114,9 @@ std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query, 
     rows.reserve(shown.size());
     // The text columns sort by keys lower-cased once per service, in compare_service_rows's order.
     if (query.column == ServiceSortCol::Name || query.column == ServiceSortCol::DisplayName) {
-        const std::vector<std::string>& texts = query.column == ServiceSortCol::Name
-                                                    ? lowered(keys.names, services, &ServiceInfo::name)
-                                                    : lowered(keys.display_names, services, &ServiceInfo::display_name);
+        const std::vector<std::string>& texts =
+            query.column == ServiceSortCol::Name ? lowered_keys(keys.names, services, &ServiceInfo::name)
+                                                 : lowered_keys(keys.display_names, services, &ServiceInfo::display_name);
         std::vector<std::string_view> views;
         views.reserve(shown.size());
         for (const std::size_t at : shown) views.emplace_back(texts[at]);
@@ -148,17 +140,10 @@ std::vector<const ServiceInfo*> service_display_list(const std::vector<ServiceIn
 
 const std::vector<const ServiceInfo*>& SvcDisplayCache::shown(const std::vector<ServiceInfo>& services,
                                                               std::uint64_t generation, const SvcListQuery& query) {
-    const ListStamp stamp = list_stamp(services, generation);
-    if (rows_ != stamp) {
-        rows_ = stamp;
-        keys_ = SvcRowKeys{};
-        query_.reset();
-    }
-    if (query_ != query) {
-        shown_ = service_display_list(query, services, keys_);
-        query_ = query;
-    }
-    return shown_;
+    return shown_.get(services, generation, query,
+                      [](const SvcListQuery& q, const std::vector<ServiceInfo>& rows, SvcRowKeys& keys) {
+                          return service_display_list(q, rows, keys);
+                      });
 }
 
 const ServiceInfo* SvcDisplayCache::selected(const std::vector<ServiceInfo>& services, std::uint64_t generation,

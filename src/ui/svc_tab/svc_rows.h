@@ -68,22 +68,18 @@ struct SvcRowKeys {
 std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query, const std::vector<ServiceInfo>& services,
                                                      SvcRowKeys& keys);
 
-// The display list kept across frames: worked out again only when the services (their
-// ListStamp) or the query differ from the previous call's; the keys stay while the services do.
+// The display list and the selected service kept across frames (KeptList, KeptSelection).
 class SvcDisplayCache {
 public:
     // Points into `services`; holds until the next call.
     const std::vector<const ServiceInfo*>& shown(const std::vector<ServiceInfo>& services, std::uint64_t generation,
                                                  const SvcListQuery& query);
-    // The first service with the selected name, kept the same way.
+    // The first service with the selected name.
     const ServiceInfo* selected(const std::vector<ServiceInfo>& services, std::uint64_t generation,
                                 const std::optional<std::string>& name);
 
 private:
-    std::optional<ListStamp> rows_;
-    std::optional<SvcListQuery> query_;
-    SvcRowKeys keys_;
-    std::vector<const ServiceInfo*> shown_;
+    KeptList<ServiceInfo, SvcListQuery, SvcRowKeys, std::vector<const ServiceInfo*>> shown_;
     KeptSelection<ServiceInfo, std::string> selected_;
 };
 
