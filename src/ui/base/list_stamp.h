@@ -53,20 +53,22 @@ private:
     Shown shown_;
 };
 
-// A view's selected item, looked up again only when the list's stamp or the selection key
-// changes: the views ask for it every frame.
+// A view's selected item (the first item whose key equals the selection key), looked up again
+// only when the list's stamp or the key changes: the views ask for it every frame.
 template <class Item, class Key>
 class KeptSelection {
 public:
-    // look_up() finds the item (null when there is none) in `items`.
-    template <class LookUp>
+    // Null when the key is unset or no item has it. key_of(item) gives an item's key.
+    template <class KeyOf>
     const Item* find(const std::vector<Item>& items, std::uint64_t generation, const std::optional<Key>& key,
-                     LookUp&& look_up) {
+                     KeyOf&& key_of) {
         const ListStamp stamp = list_stamp(items, generation);
-        if (stamp_ != stamp || key_ != key) {
-            stamp_ = stamp;
-            key_ = key;
-            found_ = look_up();
+        if (stamp_ == stamp && key_ == key) return found_;
+        stamp_ = stamp;
+        key_ = key;
+        found_ = nullptr;
+        for (std::size_t i = 0; key && i < items.size() && found_ == nullptr; ++i) {
+            if (key_of(items[i]) == *key) found_ = &items[i];
         }
         return found_;
     }

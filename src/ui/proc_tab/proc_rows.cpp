@@ -284,9 +284,7 @@ const std::vector<ProcEntry>& ProcDisplayCache::entries(const std::vector<Proces
 
 const ProcessRow* ProcDisplayCache::selected(const std::vector<ProcessRow>& processes, std::uint64_t generation,
                                              const std::optional<std::uint32_t>& pid) {
-    return selected_.find(processes, generation, pid, [&] {
-        return find_selected(processes, pid, [](const ProcessRow& row) { return row.pid; });
-    });
+    return selected_.find(processes, generation, pid, [](const ProcessRow& row) { return row.pid; });
 }
 
 std::span<const ProcColumn> proc_columns(bool npu_hidden) {

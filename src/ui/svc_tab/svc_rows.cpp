@@ -148,9 +148,7 @@ const std::vector<const ServiceInfo*>& SvcDisplayCache::shown(const std::vector<
 
 const ServiceInfo* SvcDisplayCache::selected(const std::vector<ServiceInfo>& services, std::uint64_t generation,
                                              const std::optional<std::string>& name) {
-    return selected_.find(services, generation, name, [&] {
-        return find_selected(services, name, [](const ServiceInfo& s) -> const std::string& { return s.name; });
-    });
+    return selected_.find(services, generation, name, [](const ServiceInfo& s) -> const std::string& { return s.name; });
 }
 
 SvcSort svc_header_click(SvcSort current, ServiceSortCol clicked) {
