@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sysinfo/nt_layouts.h"
+#include "sysinfo/win/nt_layouts.h"
 
 inline DWORD own_handle_count() {
     DWORD count = 0;

@@ -9,7 +9,7 @@
 
 #include "platform/command_line.h"
 #include "platform/win/wide.h"
-#include "sysinfo/process_details.h"
+#include "sysinfo/win/process_details.h"
 #include "win/sysinfo/sysinfo_helper.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sysinfo/process_details.h"
+#include "sysinfo/win/process_details.h"
 
 #include <sddl.h>
 #include <wtsapi32.h>
@@ -8,7 +8,7 @@
 #include "platform/command_line.h"
 #include "platform/win/handles.h"
 #include "platform/win/wide.h"
-#include "sysinfo/nt_layouts.h"
+#include "sysinfo/win/nt_layouts.h"
 
 namespace sysinfo::detail {
 

@@ -15,8 +15,8 @@
 #include "platform/win/handles.h"
 #include "platform/win/wide.h"
 #include "sysinfo/figures.h"
-#include "sysinfo/nt_layouts.h"
-#include "sysinfo/process_details.h"
+#include "sysinfo/win/nt_layouts.h"
+#include "sysinfo/win/process_details.h"
 
 namespace sysinfo {
 

@@ -5,7 +5,7 @@
 
 #include "platform/win/wide.h"
 #include "sysinfo/figures.h"
-#include "sysinfo/nt_layouts.h"
+#include "sysinfo/win/nt_layouts.h"
 #include "sysinfo/system.h"
 
 namespace sysinfo {
