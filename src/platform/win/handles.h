@@ -93,29 +93,25 @@ struct PdhQueryTraits {
     static void close(pointer h) noexcept { PdhCloseQuery(h); }
 };
 
-template <class T>
-struct CoTaskMemTraits {
+// A buffer the system allocated for the caller, handed back through `Free` (CoTaskMemFree,
+// LocalFree, WTSFreeMemory, FreeMibTable, ...).
+template <class T, auto Free>
+struct SystemBufferTraits {
     using pointer = T*;
     static pointer empty() noexcept { return nullptr; }
     static bool owns(pointer p) noexcept { return p != nullptr; }
-    static void close(pointer p) noexcept { CoTaskMemFree(p); }
-};
-
-template <class T>
-struct LocalMemTraits {
-    using pointer = T*;
-    static pointer empty() noexcept { return nullptr; }
-    static bool owns(pointer p) noexcept { return p != nullptr; }
-    static void close(pointer p) noexcept { LocalFree(p); }
+    static void close(pointer p) noexcept { Free(p); }
 };
 
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using ServiceHandle = UniqueResource<ServiceHandleTraits>;
 using PdhQueryHandle = UniqueResource<PdhQueryTraits>;
+template <class T, auto Free>
+using SystemBuffer = UniqueResource<SystemBufferTraits<T, Free>>;
 template <class T>
-using CoTaskMemPtr = UniqueResource<CoTaskMemTraits<T>>;
+using CoTaskMemPtr = SystemBuffer<T, CoTaskMemFree>;
 template <class T>
-using LocalPtr = UniqueResource<LocalMemTraits<T>>;
+using LocalPtr = SystemBuffer<T, LocalFree>;
 // The buffer FormatMessageW allocates with FORMAT_MESSAGE_ALLOCATE_BUFFER.
 using LocalMemPtr = LocalPtr<wchar_t>;
 

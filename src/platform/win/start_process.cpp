@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win/handles.h"
+#include "platform/win/process_attributes.h"
 #include "platform/win/system_error.h"
 #include "platform/win/wide.h"
 
@@ -43,32 +44,17 @@ UniqueHandle inheritable_copy(DWORD which) {
 class HandleListAttribute {
 public:
     explicit HandleListAttribute(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
-        SIZE_T size = 0;
-        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-        if (size == 0) return;
-        storage_ = std::make_unique<unsigned char[]>(size);
-        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.get());
-        if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
-        initialised_ = true;
-        if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
-                                      handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
-            list_ = list;
-        }
+        built_ = list_.init(1) &&
+                 list_.add(PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(), handles_.size() * sizeof(HANDLE));
     }
-    ~HandleListAttribute() {
-        if (initialised_) DeleteProcThreadAttributeList(reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.get()));
-    }
-    HandleListAttribute(const HandleListAttribute&) = delete;
-    HandleListAttribute& operator=(const HandleListAttribute&) = delete;
 
     // Null when the list could not be built.
-    LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+    LPPROC_THREAD_ATTRIBUTE_LIST get() { return built_ ? list_.get() : nullptr; }
 
 private:
     std::vector<HANDLE> handles_;  // must outlive the list, which points into it
-    std::unique_ptr<unsigned char[]> storage_;
-    bool initialised_ = false;
-    LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+    ProcessAttributeList list_;
+    bool built_ = false;
 };
 
 }  // namespace

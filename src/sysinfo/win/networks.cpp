@@ -16,13 +16,7 @@ namespace sysinfo {
 
 namespace {
 
-struct MibTableTraits {
-    using pointer = MIB_IF_TABLE2*;
-    static pointer empty() noexcept { return nullptr; }
-    static bool owns(pointer p) noexcept { return p != nullptr; }
-    static void close(pointer p) noexcept { FreeMibTable(p); }
-};
-using MibTable = platform::UniqueResource<MibTableTraits>;
+using MibTable = platform::SystemBuffer<MIB_IF_TABLE2, FreeMibTable>;
 
 MibTable read_table() {
     MibTable table;

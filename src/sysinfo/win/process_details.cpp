@@ -22,13 +22,7 @@ bool read_remote(HANDLE process, ULONGLONG address, T& out) {
 }
 
 // A list that WTSEnumerateProcessesW allocated, handed back to it.
-struct WtsProcessListTraits {
-    using pointer = WTS_PROCESS_INFOW*;
-    static pointer empty() noexcept { return nullptr; }
-    static bool owns(pointer p) noexcept { return p != nullptr; }
-    static void close(pointer p) noexcept { WTSFreeMemory(p); }
-};
-using WtsProcessList = platform::UniqueResource<WtsProcessListTraits>;
+using WtsProcessList = platform::SystemBuffer<WTS_PROCESS_INFOW, WTSFreeMemory>;
 
 }  // namespace
 
