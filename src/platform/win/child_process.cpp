@@ -14,6 +14,7 @@
 #include "platform/command_line.h"
 #include "platform/error_text.h"
 #include "platform/win/handles.h"
+#include "platform/win/process_attributes.h"
 #include "platform/win/system_error.h"
 #include "platform/win/wide.h"
 
@@ -182,37 +183,21 @@ private:
 
 // The child's attributes: the handles it may inherit and, where the system offers it, the job
 // it starts in.
-class AttributeList {
+class ChildAttributes {
 public:
-    AttributeList() = default;
-    AttributeList(const AttributeList&) = delete;
-    AttributeList& operator=(const AttributeList&) = delete;
-    ~AttributeList() {
-        if (initialised_) DeleteProcThreadAttributeList(get());
-    }
-
     Status init(HANDLE* inherited, std::size_t count, HANDLE* job) {
-        const DWORD attributes = job ? 2 : 1;
-        SIZE_T size = 0;
-        InitializeProcThreadAttributeList(nullptr, attributes, 0, &size);
-        storage_.resize(size);
-        if (!InitializeProcThreadAttributeList(get(), attributes, 0, &size)) return os_failure();
-        initialised_ = true;
-        if (!UpdateProcThreadAttribute(get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, count * sizeof(HANDLE),
-                                       nullptr, nullptr))
-            return os_failure();
+        if (!list_.init(job ? 2 : 1)) return os_failure();
+        if (!list_.add(PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, count * sizeof(HANDLE))) return os_failure();
         // Refused before Windows 10: the caller then assigns the job after creating the child.
-        has_job_ = job && UpdateProcThreadAttribute(get(), 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, job, sizeof(HANDLE),
-                                                    nullptr, nullptr);
+        has_job_ = job && list_.add(PROC_THREAD_ATTRIBUTE_JOB_LIST, job, sizeof(HANDLE));
         return ok();
     }
 
-    LPPROC_THREAD_ATTRIBUTE_LIST get() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data()); }
+    LPPROC_THREAD_ATTRIBUTE_LIST get() { return list_.get(); }
     bool has_job() const { return has_job_; }
 
 private:
-    std::vector<std::byte> storage_;
-    bool initialised_ = false;
+    ProcessAttributeList list_;
     bool has_job_ = false;
 };
 
@@ -233,13 +218,16 @@ DWORD wait_millis(Clock::time_point deadline) {
     return left >= static_cast<long long>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(left);
 }
 
-Result<ChildOutput> run(std::string_view program, std::wstring arguments, std::chrono::milliseconds time_limit) {
-    const std::wstring program_w = widen(program);
-    Result<std::wstring> image = resolve_program(program_w);
-    if (!image) return fail(image.error());
-    std::wstring command_line = widen(quote_argument(program));
-    if (!arguments.empty()) command_line += L' ' + arguments;
+// A child created suspended, its standard output and error piped to this process.
+struct SuspendedChild {
+    UniqueHandle process;
+    UniqueHandle thread;
+    UniqueHandle job;  // null when the system gave none
+    UniqueHandle out;  // our ends of its output pipes
+    UniqueHandle err;
+};
 
+Result<SuspendedChild> create_suspended(const std::wstring& image, std::wstring& command_line) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     UniqueHandle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -252,7 +240,7 @@ Result<ChildOutput> run(std::string_view program, std::wstring arguments, std::c
     HANDLE inherited[] = {nul.get(), out_pipe->theirs.get(), err_pipe->theirs.get()};
     UniqueHandle job = make_kill_on_close_job();
     HANDLE job_handle = job.get();
-    AttributeList attributes;
+    ChildAttributes attributes;
     if (Status s = attributes.init(inherited, std::size(inherited), job ? &job_handle : nullptr); !s)
         return fail(s.error());
 
@@ -266,42 +254,49 @@ Result<ChildOutput> run(std::string_view program, std::wstring arguments, std::c
 
     PROCESS_INFORMATION info{};
     const DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT;
-    if (!CreateProcessW(image->c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+    if (!CreateProcessW(image.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
                         &startup.StartupInfo, &info))
         return os_failure();
-    UniqueHandle process(info.hProcess);
-    UniqueHandle thread(info.hThread);
+    SuspendedChild child{UniqueHandle(info.hProcess), UniqueHandle(info.hThread), std::move(job),
+                         std::move(out_pipe->ours), std::move(err_pipe->ours)};
     // In the job from its creation where the attribute put it there; else before it runs (a
     // forced end of this process right here leaves the suspended child behind), so that
     // nothing it starts can escape it.
-    if (job && !attributes.has_job() && !AssignProcessToJobObject(job.get(), process.get())) job.reset();
-    // Our copies of the child's ends: the pipes report their end once the child's are closed.
-    nul.reset();
-    out_pipe->theirs.reset();
-    err_pipe->theirs.reset();
+    if (child.job && !attributes.has_job() && !AssignProcessToJobObject(child.job.get(), child.process.get()))
+        child.job.reset();
+    // Our copies of the child's ends close on return: the pipes then report their end once the
+    // child's are closed.
+    return child;
+}
 
-    ChildOutput output;
-    PipeReader readers[] = {{out_pipe->ours.get(), output.stdout_bytes},
-                            {err_pipe->ours.get(), output.stderr_bytes}};
+// Lets the child run once both readers are ready; ends it when they cannot be.
+Status let_run(SuspendedChild& child, PipeReader (&readers)[2]) {
     for (PipeReader& reader : readers) {
         if (Status s = reader.open(); !s) {
-            TerminateProcess(process.get(), 1);
-            return fail(s.error());
+            TerminateProcess(child.process.get(), 1);
+            return s;
         }
     }
-    if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    if (ResumeThread(child.thread.get()) == static_cast<DWORD>(-1)) {
         Error error = os_failure();
-        TerminateProcess(process.get(), 1);
+        TerminateProcess(child.process.get(), 1);
         return error;
     }
-    thread.reset();
+    child.thread.reset();
     for (PipeReader& reader : readers) reader.pump();
+    return ok();
+}
 
-    const Clock::time_point deadline = Clock::now() + time_limit;
-    Clock::time_point stop = deadline;
+struct WaitOutcome {
     bool exited = false;
-    std::optional<Error> wait_failure;
-    while (!exited || !readers[0].done() || !readers[1].done()) {
+    std::optional<Error> failure;  // the wait itself failed
+};
+
+// Drains both streams until the child has exited and they have ended, or the deadline passes.
+WaitOutcome wait_and_drain(HANDLE process, PipeReader (&readers)[2], Clock::time_point deadline) {
+    WaitOutcome outcome;
+    Clock::time_point stop = deadline;
+    while (!outcome.exited || !readers[0].done() || !readers[1].done()) {
         HANDLE waits[3];
         PipeReader* owners[3] = {};
         DWORD count = 0;
@@ -311,34 +306,53 @@ Result<ChildOutput> run(std::string_view program, std::wstring arguments, std::c
                 waits[count++] = reader.event();
             }
         }
-        if (!exited) waits[count++] = process.get();
+        if (!outcome.exited) waits[count++] = process;
         const DWORD woke = WaitForMultipleObjects(count, waits, FALSE, wait_millis(stop));
-        if (woke == WAIT_FAILED) wait_failure = os_failure();
+        if (woke == WAIT_FAILED) outcome.failure = os_failure();
         if (woke >= WAIT_OBJECT_0 + count) break;
         if (PipeReader* reader = owners[woke - WAIT_OBJECT_0]) {
             reader->complete();
         } else {
-            exited = true;
+            outcome.exited = true;
             // What the child wrote is in the pipes by now; only a process it started and
             // left running could keep them open, and that one is not waited for.
             stop = std::min(deadline, Clock::now() + kDrainAfterExit);
         }
     }
+    return outcome;
+}
 
-    if (!exited) {
-        // Past its limit (or no longer watchable): end it and everything it started. What it
-        // wrote so far is dropped; a half-finished output is no answer.
-        if (job) TerminateJobObject(job.get(), 1);
-        TerminateProcess(process.get(), 1);
-        WaitForSingleObject(process.get(), 5'000);
-        for (PipeReader& reader : readers) reader.cancel();
-        if (wait_failure) return std::move(*wait_failure);
+// Ends the child and everything it started.
+void end_child(const SuspendedChild& child, PipeReader (&readers)[2]) {
+    if (child.job) TerminateJobObject(child.job.get(), 1);
+    TerminateProcess(child.process.get(), 1);
+    WaitForSingleObject(child.process.get(), 5'000);
+    for (PipeReader& reader : readers) reader.cancel();
+}
+
+Result<ChildOutput> run(std::string_view program, std::wstring arguments, std::chrono::milliseconds time_limit) {
+    Result<std::wstring> image = resolve_program(widen(program));
+    if (!image) return fail(image.error());
+    std::wstring command_line = widen(quote_argument(program));
+    if (!arguments.empty()) command_line += L' ' + arguments;
+    Result<SuspendedChild> child = create_suspended(*image, command_line);
+    if (!child) return fail(child.error());
+
+    ChildOutput output;
+    PipeReader readers[] = {{child->out.get(), output.stdout_bytes}, {child->err.get(), output.stderr_bytes}};
+    if (Status s = let_run(*child, readers); !s) return fail(s.error());
+    WaitOutcome outcome = wait_and_drain(child->process.get(), readers, Clock::now() + time_limit);
+    if (!outcome.exited) {
+        // Past its limit (or no longer watchable). What it wrote so far is dropped; a
+        // half-finished output is no answer.
+        end_child(*child, readers);
+        if (outcome.failure) return std::move(*outcome.failure);
         return fail(child_time_limit_text(time_limit));
     }
     // Closing the job ends whatever the child left running.
     for (PipeReader& reader : readers) reader.cancel();
     DWORD exit_code = 0;
-    GetExitCodeProcess(process.get(), &exit_code);
+    GetExitCodeProcess(child->process.get(), &exit_code);
     output.exit_code = exit_code;
     return output;
 }
