@@ -266,36 +266,178 @@ void System::refresh_cpu() {
     n.have_cpu_times = true;
 }
 
+namespace {
+
+// Local accounts, then the owners seen, each id once.
+std::vector<User> merged_users(const std::vector<User>& accounts, const std::vector<User>& owners) {
+    std::vector<User> users;
+    std::unordered_set<std::string> seen;
+    for (const auto* list : {&accounts, &owners}) {
+        for (const User& u : *list) {
+            if (seen.insert(u.id).second) users.push_back(u);
+        }
+    }
+    return users;
+}
+
+// Fills `buffer` with the process table. The table grows between the sizing call and the real
+// one, so the buffer grows with room to spare until it holds the table. False when the system
+// gives no table.
+bool query_process_table(std::vector<std::uint64_t>& buffer) {
+    const auto& e = nt::entries();
+    if (!e.query_system_information) return false;
+    if (buffer.empty()) buffer.resize(256 * 1024 / sizeof(std::uint64_t));
+    NTSTATUS status = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ULONG needed = 0;
+        const ULONG size = static_cast<ULONG>(buffer.size() * sizeof(std::uint64_t));
+        status = e.query_system_information(nt::kSystemProcessInformation, buffer.data(), size, &needed);
+        if (status != nt::kStatusInfoLengthMismatch && status != nt::kStatusBufferTooSmall) break;
+        const std::size_t want = std::max<std::size_t>(needed, size) + 64 * 1024;
+        buffer.resize((want + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+    }
+    return status >= 0;
+}
+
+// Calls `visit` with each entry of a table that query_process_table filled.
+template <class Visit>
+void for_each_entry(const std::vector<std::uint64_t>& buffer, Visit&& visit) {
+    const auto* base = reinterpret_cast<const std::uint8_t*>(buffer.data());
+    const std::size_t limit = buffer.size() * sizeof(std::uint64_t);
+    std::size_t offset = 0;
+    while (offset + sizeof(nt::ProcessEntry) <= limit) {
+        const auto& entry = *reinterpret_cast<const nt::ProcessEntry*>(base + offset);
+        visit(entry);
+        if (entry.NextEntryOffset == 0) break;
+        offset += entry.NextEntryOffset;
+    }
+}
+
+Pid pid_of(HANDLE id) { return static_cast<Pid>(reinterpret_cast<ULONG_PTR>(id)); }
+
+std::string image_name(const nt::ProcessEntry& entry, Pid pid) {
+    if (entry.ImageName.Buffer && entry.ImageName.Length) {
+        return platform::narrow(std::wstring_view(entry.ImageName.Buffer, entry.ImageName.Length / sizeof(wchar_t)));
+    }
+    return pid == 0 ? "System Idle Process" : "";
+}
+
+// The figures of an entry that change at every refresh.
+void update_figures(Process& p, const nt::ProcessEntry& entry, Pid pid) {
+    const Pid parent = pid_of(entry.InheritedFromUniqueProcessId);
+    p.parent = parent != 0 && parent != pid ? std::optional<Pid>(parent) : std::nullopt;
+    p.memory = entry.WorkingSetSize;
+    p.virtual_memory = entry.PagefileUsage;
+    p.total_read_bytes = ticks(entry.ReadTransferCount);
+    p.total_written_bytes = ticks(entry.WriteTransferCount);
+    p.start_time = figures::filetime_to_unix(ticks(entry.CreateTime));
+}
+
+// One pass over the process table: the new table, with each process's bookkeeping carried over
+// from the previous pass, and the owners it saw for the first time.
+class ProcessRefresh {
+public:
+    ProcessRefresh(System::Native& n, ProcessTable& previous, double elapsed, std::size_t cpu_count)
+        : n_(n), previous_(previous), elapsed_(elapsed), cpu_count_(cpu_count) {}
+
+    void add(const nt::ProcessEntry& entry) {
+        const Pid pid = pid_of(entry.UniqueProcessId);
+        ProcessBookkeeping book;
+        Process p;
+        carry_over(entry, pid, book, p);
+        update_figures(p, entry, pid);
+        const std::optional<std::string> listed = listed_owner(pid);
+        if (listed) {
+            p.user_id = figures::merge_owner(listed, p.user_id);
+            book.have_owner = true;
+            note_owner(*p.user_id);
+        }
+        read_details(pid, listed, book, p);
+        books[pid] = std::move(book);
+        table[pid] = std::move(p);
+    }
+
+    ProcessTable table;
+    std::unordered_map<Pid, ProcessBookkeeping> books;
+    bool owners_changed = false;
+
+private:
+    // The process as the previous pass left it when the entry is the same process (same PID
+    // and create time), else a new one; either way with its CPU usage since then.
+    void carry_over(const nt::ProcessEntry& entry, Pid pid, ProcessBookkeeping& book, Process& p) {
+        const std::uint64_t create_time = ticks(entry.CreateTime);
+        const std::uint64_t cpu_time = ticks(entry.KernelTime) + ticks(entry.UserTime);
+        const auto old_book = n_.books.find(pid);
+        if (old_book != n_.books.end() && old_book->second.create_time == create_time) {
+            book = std::move(old_book->second);
+            if (auto old = previous_.find(pid); old != previous_.end()) p = std::move(old->second);
+            p.cpu_usage = figures::process_cpu_usage(book.cpu_time, cpu_time, elapsed_, cpu_count_);
+        } else {
+            book.create_time = create_time;
+            p.cpu_usage = 0;
+            p.name = image_name(entry, pid);
+        }
+        book.cpu_time = cpu_time;
+    }
+
+    std::optional<std::string> listed_owner(Pid pid) const {
+        const auto listed = listed_owners_.find(pid);
+        return listed != listed_owners_.end() ? std::optional<std::string>(listed->second) : std::nullopt;
+    }
+
+    // The details not read yet, for a few refreshes and never after the open was denied.
+    void read_details(Pid pid, const std::optional<std::string>& listed, ProcessBookkeeping& book, Process& p) {
+        const bool want_owner = figures::wants_token_owner(listed.has_value(), book.have_owner);
+        const bool complete = book.have_exe && book.have_args && !want_owner;
+        if (pid == 0 || complete || book.access_denied || book.detail_attempts >= kDetailAttempts) return;
+        ++book.detail_attempts;
+        detail::ProcessDetails d =
+            detail::read_process_details(pid, {!book.have_exe, !book.have_args, want_owner}, n_.path_buffer);
+        book.access_denied = d.access_denied;
+        if (d.exe) {
+            p.exe = std::move(d.exe);
+            book.have_exe = true;
+        }
+        if (d.args) {
+            p.args = std::move(*d.args);
+            book.have_args = true;
+        }
+        if (d.owner_sid) {
+            p.user_id = figures::merge_owner(listed, d.owner_sid);
+            book.have_owner = true;
+            note_owner(*p.user_id);
+        }
+    }
+
+    void note_owner(const std::string& sid) {
+        if (!n_.sids_tried.insert(sid).second) return;
+        if (auto name = detail::account_name_of(sid)) {
+            n_.owners.push_back({sid, *name});
+            owners_changed = true;
+        }
+    }
+
+    System::Native& n_;
+    ProcessTable& previous_;
+    const double elapsed_;
+    const std::size_t cpu_count_;
+    // The session list names owners that a token would not show (other accounts' processes);
+    // the token serves where the list is silent.
+    const std::unordered_map<Pid, std::string> listed_owners_ = detail::session_process_owners();
+};
+
+}  // namespace
+
 void System::refresh_users() {
     Native& n = *native_;
     n.accounts = local_accounts();
     n.accounts_read = true;
-    std::unordered_set<std::string> seen;
-    users_.clear();
-    for (const auto* list : {&n.accounts, &n.owners}) {
-        for (const User& u : *list) {
-            if (seen.insert(u.id).second) users_.push_back(u);
-        }
-    }
+    users_ = merged_users(n.accounts, n.owners);
 }
 
 void System::refresh_processes() {
     Native& n = *native_;
-    const auto& e = nt::entries();
-    if (!e.query_system_information) return;
-
-    // The table grows between the sizing call and the real one; retry with room to spare.
-    if (n.spi_buffer.empty()) n.spi_buffer.resize(256 * 1024 / sizeof(std::uint64_t));
-    NTSTATUS status = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        ULONG needed = 0;
-        const ULONG size = static_cast<ULONG>(n.spi_buffer.size() * sizeof(std::uint64_t));
-        status = e.query_system_information(nt::kSystemProcessInformation, n.spi_buffer.data(), size, &needed);
-        if (status != nt::kStatusInfoLengthMismatch && status != nt::kStatusBufferTooSmall) break;
-        const std::size_t want = std::max<std::size_t>(needed, size) + 64 * 1024;
-        n.spi_buffer.resize((want + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
-    }
-    if (status < 0) return;  // keep the previous table
+    if (!query_process_table(n.spi_buffer)) return;  // keep the previous table
 
     const auto now = std::chrono::steady_clock::now();
     const double elapsed =
@@ -305,105 +447,11 @@ void System::refresh_processes() {
     const std::size_t cpu_count = std::max<DWORD>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS), 1);
     if (!n.accounts_read) refresh_users();
 
-    ProcessTable table;
-    std::unordered_map<Pid, ProcessBookkeeping> books;
-    books.reserve(n.books.size() + 16);
-    bool owners_changed = false;
-    // The session list names owners that a token would not show (other accounts' processes);
-    // the token serves where the list is silent.
-    const std::unordered_map<Pid, std::string> listed_owners = detail::session_process_owners();
-    auto note_owner = [&](const std::string& sid) {
-        if (!n.sids_tried.insert(sid).second) return;
-        if (auto name = detail::account_name_of(sid)) {
-            n.owners.push_back({sid, *name});
-            owners_changed = true;
-        }
-    };
-
-    const auto* base = reinterpret_cast<const std::uint8_t*>(n.spi_buffer.data());
-    const std::size_t limit = n.spi_buffer.size() * sizeof(std::uint64_t);
-    std::size_t offset = 0;
-    while (offset + sizeof(nt::ProcessEntry) <= limit) {
-        const auto& entry = *reinterpret_cast<const nt::ProcessEntry*>(base + offset);
-        const Pid pid = static_cast<Pid>(reinterpret_cast<ULONG_PTR>(entry.UniqueProcessId));
-        const std::uint64_t create_time = ticks(entry.CreateTime);
-        const std::uint64_t cpu_time = ticks(entry.KernelTime) + ticks(entry.UserTime);
-
-        ProcessBookkeeping book;
-        Process p;
-        const auto old_book = n.books.find(pid);
-        const bool same_process = old_book != n.books.end() && old_book->second.create_time == create_time;
-        if (same_process) {
-            book = std::move(old_book->second);
-            if (auto old = processes_.find(pid); old != processes_.end()) p = std::move(old->second);
-            p.cpu_usage = figures::process_cpu_usage(book.cpu_time, cpu_time, elapsed, cpu_count);
-        } else {
-            book.create_time = create_time;
-            p.cpu_usage = 0;
-        }
-        book.cpu_time = cpu_time;
-
-        if (!same_process) {
-            if (entry.ImageName.Buffer && entry.ImageName.Length) {
-                p.name = platform::narrow(
-                    std::wstring_view(entry.ImageName.Buffer, entry.ImageName.Length / sizeof(wchar_t)));
-            } else if (pid == 0) {
-                p.name = "System Idle Process";
-            }
-        }
-        const Pid parent = static_cast<Pid>(reinterpret_cast<ULONG_PTR>(entry.InheritedFromUniqueProcessId));
-        p.parent = parent != 0 && parent != pid ? std::optional<Pid>(parent) : std::nullopt;
-        p.memory = entry.WorkingSetSize;
-        p.virtual_memory = entry.PagefileUsage;
-        p.total_read_bytes = ticks(entry.ReadTransferCount);
-        p.total_written_bytes = ticks(entry.WriteTransferCount);
-        p.start_time = figures::filetime_to_unix(create_time);
-
-        const auto listed = listed_owners.find(pid);
-        const std::optional<std::string> listed_owner =
-            listed != listed_owners.end() ? std::optional<std::string>(listed->second) : std::nullopt;
-        if (listed_owner) {
-            p.user_id = figures::merge_owner(listed_owner, p.user_id);
-            book.have_owner = true;
-            note_owner(*p.user_id);
-        }
-        const bool want_owner = figures::wants_token_owner(listed_owner.has_value(), book.have_owner);
-        const bool complete = book.have_exe && book.have_args && !want_owner;
-        if (pid != 0 && !complete && !book.access_denied && book.detail_attempts < kDetailAttempts) {
-            ++book.detail_attempts;
-            detail::ProcessDetails d =
-                detail::read_process_details(pid, {!book.have_exe, !book.have_args, want_owner}, n.path_buffer);
-            book.access_denied = d.access_denied;
-            if (d.exe) {
-                p.exe = std::move(d.exe);
-                book.have_exe = true;
-            }
-            if (d.args) {
-                p.args = std::move(*d.args);
-                book.have_args = true;
-            }
-            if (d.owner_sid) {
-                p.user_id = figures::merge_owner(listed_owner, d.owner_sid);
-                book.have_owner = true;
-                note_owner(*p.user_id);
-            }
-        }
-
-        books[pid] = std::move(book);
-        table[pid] = std::move(p);
-        if (entry.NextEntryOffset == 0) break;
-        offset += entry.NextEntryOffset;
-    }
-
-    processes_ = std::move(table);
-    n.books = std::move(books);
-    if (owners_changed) {
-        std::unordered_set<std::string> seen;
-        for (const User& u : users_) seen.insert(u.id);
-        for (const User& u : n.owners) {
-            if (seen.insert(u.id).second) users_.push_back(u);
-        }
-    }
+    ProcessRefresh refresh(n, processes_, elapsed, cpu_count);
+    for_each_entry(n.spi_buffer, [&](const nt::ProcessEntry& entry) { refresh.add(entry); });
+    processes_ = std::move(refresh.table);
+    n.books = std::move(refresh.books);
+    if (refresh.owners_changed) users_ = merged_users(n.accounts, n.owners);
 }
 
 }  // namespace sysinfo
