@@ -13,6 +13,8 @@
 #include "config/json_text.h"
 #include "platform/text.h"
 
+namespace config {
+
 namespace {
 
 using std::string_view_literals::operator""sv;
@@ -336,3 +338,5 @@ std::optional<AppConfig> parse_config(std::string_view text) {
     }
     return std::move(reader).result();
 }
+
+}  // namespace config

@@ -12,6 +12,8 @@
 
 #include "platform/result.h"
 
+namespace config {
+
 // Each enumeration is one byte holding the variant's position; other modules index their
 // tables by it. In the file a variant is written by its name.
 enum class Theme : std::uint8_t { Win9xClassic, WinXpLuna, WinXpRoyaleDark, ModernDark, CyberMatrix, SakuraLight };
@@ -70,3 +72,5 @@ std::string config_text(const AppConfig& config);
 // Enumerations are a variant name or {"Name": null}; watched_pid is null or 0..4294967295.
 // Strict JSON: no byte-order mark, comments, trailing commas or trailing text.
 std::optional<AppConfig> parse_config(std::string_view text);
+
+}  // namespace config

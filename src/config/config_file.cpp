@@ -6,6 +6,8 @@
 #include "platform/file_write.h"
 #include "platform/text.h"
 
+namespace config {
+
 namespace {
 
 constexpr const char* kFolderName = "PelloraTaskManager";
@@ -54,3 +56,5 @@ void save_config(const AppConfig& config, const std::filesystem::path& dir) {
         // Settings that cannot be written are passed over.
     }
 }
+
+}  // namespace config

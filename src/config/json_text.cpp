@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+namespace config {
+
 namespace {
 
 void append_escaped(std::string& out, std::string_view text) {
@@ -39,3 +41,5 @@ void append_json_string(std::string& out, std::string_view text) {
     }
     out += '"';
 }
+
+}  // namespace config

@@ -4,6 +4,13 @@
 
 #include "platform/local_time.h"
 
+using sys_backend::DiskStat;
+using sys_backend::NpuStatus;
+using sys_backend::PerfMetrics;
+using sys_backend::ProcessRow;
+
+namespace monitor {
+
 namespace {
 
 bool sample_has_disk(const std::vector<DiskStat>& disks, std::string_view id) {
@@ -76,3 +83,5 @@ void record_sample(MonitorHistory& history, const PerfMetrics& metrics,
             csv_log_line(history, platform::format_local_time(now, kPerfLogTimeFormat)));
     }
 }
+
+}  // namespace monitor

@@ -13,6 +13,8 @@
 #include "monitor/perfmon.h"
 #include "sys_backend/records.h"
 
+namespace monitor {
+
 struct DiskHistory {
     HistoryRing read_hist;    // KB/s
     HistoryRing write_hist;   // KB/s
@@ -43,13 +45,13 @@ struct MonitorHistory {
 };
 
 // Empty rings and log, logging off, and the start-up counter list.
-MonitorHistory monitor_history_new(const NpuStatus& npu, const std::vector<std::string>& enabled_ids,
+MonitorHistory monitor_history_new(const sys_backend::NpuStatus& npu, const std::vector<std::string>& enabled_ids,
                                    std::optional<std::uint32_t> watched_pid);
 
 // Records one sampling step: every ring, the per-core and per-disk histories, the counters,
 // and a log line stamped `now` while the log runs.
-void record_sample(MonitorHistory& history, const PerfMetrics& metrics,
-                   const std::vector<ProcessRow>& processes,
+void record_sample(MonitorHistory& history, const sys_backend::PerfMetrics& metrics,
+                   const std::vector<sys_backend::ProcessRow>& processes,
                    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // Drops the histories of the disks not among `ids` (a set: order and repetitions do not
@@ -57,4 +59,6 @@ void record_sample(MonitorHistory& history, const PerfMetrics& metrics,
 void retain_known_keys(DiskHistories& disk_hists, const std::vector<std::string>& ids);
 
 // Physical memory in use in percent; 0 when the total is unknown. Not capped.
-float memory_used_pct(const PerfMetrics& metrics);
+float memory_used_pct(const sys_backend::PerfMetrics& metrics);
+
+}  // namespace monitor

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+namespace monitor {
+
 // The most values any history ring holds.
 inline constexpr std::size_t HISTORY_LEN = 180;
 
@@ -108,3 +110,5 @@ inline float clamp_pct(float value) {
 inline float to_kb_per_sec(std::uint64_t bytes_per_sec) {
     return static_cast<float>(bytes_per_sec) * (1.0f / 1024.0f);
 }
+
+}  // namespace monitor

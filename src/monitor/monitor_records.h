@@ -7,6 +7,8 @@
 
 #include "sys_backend/records.h"
 
+namespace monitor {
+
 struct HardwareInfo {
     std::string os_name;
     std::string os_version;
@@ -18,7 +20,7 @@ struct HardwareInfo {
     std::uint64_t total_mem_bytes = 0;
     std::string gpu_name;
     std::uint64_t gpu_vram_bytes = 0;
-    NpuStatus npu;
+    sys_backend::NpuStatus npu;
 };
 
 struct NetworkRow {
@@ -33,9 +35,11 @@ struct NetworkRow {
 };
 
 struct SystemSample {
-    PerfMetrics metrics;
-    std::vector<ProcessRow> processes;
-    std::vector<AppWindowRow> windows;
+    sys_backend::PerfMetrics metrics;
+    std::vector<sys_backend::ProcessRow> processes;
+    std::vector<sys_backend::AppWindowRow> windows;
     std::vector<NetworkRow> networks;
-    std::vector<VolumeRow> volumes;
+    std::vector<sys_backend::VolumeRow> volumes;
 };
+
+}  // namespace monitor

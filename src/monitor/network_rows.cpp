@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace monitor {
+
 double network_step_secs(std::chrono::steady_clock::duration elapsed) {
     const double secs = std::chrono::duration<double>(elapsed).count();
     return std::max(secs > 0 ? secs : 0.0, 0.1);
@@ -59,3 +61,5 @@ std::vector<NetworkRow> network_rows(const std::vector<sysinfo::NetworkInterface
     });
     return rows;
 }
+
+}  // namespace monitor

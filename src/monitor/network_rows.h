@@ -11,6 +11,8 @@
 #include "monitor/monitor_records.h"
 #include "sysinfo/networks.h"
 
+namespace monitor {
+
 // The seconds a step's rates are taken over: the elapsed time, 0 when it is negative, and
 // never less than 0.1 s, so that two steps in quick succession cannot give absurd rates.
 double network_step_secs(std::chrono::steady_clock::duration elapsed);
@@ -33,3 +35,5 @@ std::vector<NetworkRow> network_rows(const std::vector<sysinfo::NetworkInterface
 
 // a + b, the largest value when it does not fit.
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b);
+
+}  // namespace monitor

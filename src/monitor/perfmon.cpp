@@ -9,6 +9,14 @@
 #include "platform/file_write.h"
 #include "platform/local_time.h"
 
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::NpuStatus;
+using sys_backend::PerfMetrics;
+using sys_backend::ProcessRow;
+
+namespace monitor {
+
 namespace {
 
 constexpr std::string_view kNpuId = "npu_pct";
@@ -308,3 +316,5 @@ platform::Status export_csv(const MonitorHistory& history, const std::string& pa
     const char* prefix = error->stage == platform::FileWriteStage::Create ? "CSV作成エラー: " : "書込エラー: ";
     return platform::fail(prefix + error->text);
 }
+
+}  // namespace monitor

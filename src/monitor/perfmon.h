@@ -14,6 +14,8 @@
 #include "platform/result.h"
 #include "sys_backend/records.h"
 
+namespace monitor {
+
 struct MonitorHistory;
 
 using Rgba8 = platform::Rgba8;
@@ -52,13 +54,13 @@ float counter_average(const PerfCounter& counter);
 
 // The start-up list: the machine counters (the NPU one only when an NPU is present), enabled
 // when their id is listed, then the two watch counters, always enabled, when a PID is given.
-std::vector<PerfCounter> default_perf_counters(const NpuStatus& npu,
+std::vector<PerfCounter> default_perf_counters(const sys_backend::NpuStatus& npu,
                                                const std::vector<std::string>& enabled_ids,
                                                std::optional<std::uint32_t> watched_pid);
 
 // Adds an enabled NPU counter when an NPU is present and there is none; removes it when none
 // is present.
-void set_npu_counter(MonitorHistory& history, const NpuStatus& npu);
+void set_npu_counter(MonitorHistory& history, const sys_backend::NpuStatus& npu);
 
 // Follows `pid` (or nothing) with a fresh pair of watch counters at the end of the list.
 // Without a name the title says "PID".
@@ -96,10 +98,12 @@ std::string csv_title(std::string_view label);
 // The steps of record_sample that belong to the counters.
 // Adds a counter for each external disk that has none (before "Total Processes") and drops
 // those of disks that are gone or no longer external.
-void update_disk_ext_counters(std::vector<PerfCounter>& counters, const std::vector<DiskStat>& disks);
+void update_disk_ext_counters(std::vector<PerfCounter>& counters, const std::vector<sys_backend::DiskStat>& disks);
 // Feeds one value to every counter, enabled or not. `mem_pct` is the uncapped memory percent.
-void update_counter_values(std::vector<PerfCounter>& counters, const PerfMetrics& metrics, float mem_pct,
-                           const std::vector<ProcessRow>& processes,
+void update_counter_values(std::vector<PerfCounter>& counters, const sys_backend::PerfMetrics& metrics, float mem_pct,
+                           const std::vector<sys_backend::ProcessRow>& processes,
                            std::optional<std::uint32_t> watched_pid);
 // The log line of the latest values, in the columns of the running log.
 std::string csv_log_line(const MonitorHistory& history, std::string_view timestamp);
+
+}  // namespace monitor

@@ -9,6 +9,18 @@
 #include "sys_backend/probes.h"
 #include "sys_backend/sample.h"
 
+using sys_backend::BackendSample;
+using sys_backend::PrimaryGpu;
+using sys_backend::ProcessRow;
+using sys_backend::VolumeRow;
+using sys_backend::detect_npu;
+using sys_backend::enum_app_windows;
+using sys_backend::primary_gpu;
+using sys_backend::win_sample;
+using sys_backend::win_sampler_new;
+
+namespace monitor {
+
 namespace {
 
 void refresh_system(sysinfo::System& sys) {
@@ -93,3 +105,5 @@ SystemSample collect_sample(SystemMonitor& m) {
     sample.windows = enum_app_windows(sample.processes);
     return sample;
 }
+
+}  // namespace monitor

@@ -11,10 +11,12 @@
 #include "sysinfo/system.h"
 #include "sysinfo/volumes.h"
 
+namespace monitor {
+
 using MonitorClock = std::function<std::chrono::steady_clock::time_point()>;
 
 struct SystemMonitor {
-    WinSamplerPtr sampler;
+    sys_backend::WinSamplerPtr sampler;
     sysinfo::System sys;
     sysinfo::Volumes disks;        // listed once; only the free space is refreshed
     HardwareInfo hardware;         // fixed, except `npu`, which the shell replaces on a rescan
@@ -31,3 +33,5 @@ SystemMonitor monitor_new(MonitorClock clock = std::chrono::steady_clock::now);
 // One sampling step: the figures, with the network rates and the NPU load zeroed while no NPU
 // is known, and the process, window, network (busiest first) and volume rows. Cannot fail.
 SystemSample collect_sample(SystemMonitor& monitor);
+
+}  // namespace monitor

@@ -8,6 +8,10 @@
 
 #include "config/json_text.h"
 
+using config::append_json_string;
+
+namespace snapshot {
+
 namespace {
 
 void indent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
@@ -118,3 +122,5 @@ std::string json_number(double value) {
     }
     return out;
 }
+
+}  // namespace snapshot

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+namespace snapshot {
+
 struct JsonNode;
 struct JsonMember;
 // Vectors of a type not yet complete are allowed; a pair of one is not, so members are a
@@ -32,3 +34,5 @@ std::string pretty_json(const JsonNode& node);
 // The shortest digits that read back as `value`. Plain notation from 1e-5 up to below 1e16
 // ("100.0", "0.0", "0.00001"), else "1.5e-7" / "1e+16"; null when not finite.
 std::string json_number(double value);
+
+}  // namespace snapshot

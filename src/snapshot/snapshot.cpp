@@ -6,6 +6,20 @@
 #include "platform/local_time.h"
 #include "snapshot/json_tree.h"
 
+using monitor::HardwareInfo;
+using monitor::NetworkRow;
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::NpuInfo;
+using sys_backend::NpuStatus;
+using sys_backend::PerfMetrics;
+using sys_backend::ProcessRow;
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceStartType;
+using sys_backend::ServiceState;
+
+namespace snapshot {
+
 namespace {
 
 JsonNode num(std::uint64_t v) { return {v}; }
@@ -194,3 +208,5 @@ std::optional<std::string> save_snapshot(platform::FileDialogs& dialogs, const S
     if (!written) return "保存エラー: " + written.error();
     return "スナップショットを保存しました: " + *path;
 }
+
+}  // namespace snapshot

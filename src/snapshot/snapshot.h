@@ -11,13 +11,15 @@
 #include "platform/file_dialogs.h"
 #include "sys_backend/records.h"
 
+namespace snapshot {
+
 // Read access to what the application currently holds; nothing is sampled anew.
 struct SnapshotSource {
-    const HardwareInfo& hardware;
-    const PerfMetrics& performance;
-    const std::vector<ProcessRow>& processes;
-    const std::vector<ServiceInfo>& services;
-    const std::vector<NetworkRow>& networks;
+    const monitor::HardwareInfo& hardware;
+    const sys_backend::PerfMetrics& performance;
+    const std::vector<sys_backend::ProcessRow>& processes;
+    const std::vector<sys_backend::ServiceInfo>& services;
+    const std::vector<monitor::NetworkRow>& networks;
 };
 
 // The bytes of the file, `timestamp` being the text of its "timestamp" member. Every object
@@ -35,3 +37,5 @@ using SnapshotClock = std::function<std::chrono::system_clock::time_point()>;
 // user cancelled. `now` defaults to the system clock.
 std::optional<std::string> save_snapshot(platform::FileDialogs& dialogs, const SnapshotSource& source,
                                          const SnapshotClock& now = {});
+
+}  // namespace snapshot

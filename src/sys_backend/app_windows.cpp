@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+namespace sys_backend {
+
 std::optional<std::string> app_window_title(std::u16string_view caption) {
     std::string title = platform::trim_white_space(platform::utf16_to_utf8(caption));
     // The desktop's own window; a title that merely resembles it is a real application's.
@@ -22,3 +24,5 @@ std::string process_name_of(const ProcessNames& names, std::uint32_t pid) {
     const auto it = names.find(pid);
     return it == names.end() ? std::string("Unknown") : std::string(it->second);
 }
+
+}  // namespace sys_backend

@@ -10,6 +10,8 @@
 #include "platform/result.h"
 #include "sys_backend/records.h"
 
+namespace sys_backend {
+
 // The visible, unowned top-level windows with a caption, in the system's top-level order
 // (topmost first), each named after the process row of its PID ("Unknown" when the rows have
 // none). Cannot fail: a failed enumeration returns what was collected until then.
@@ -49,3 +51,5 @@ inline bool switch_to_window(WindowHandle hwnd) {
 // Asks the window to close (WM_CLOSE, posted, not waited for); the system's error text when
 // the message could not be posted.
 platform::Status post_close_window(WindowHandle hwnd);
+
+}  // namespace sys_backend

@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+namespace sys_backend {
+
 std::optional<TaskCommand> split_task_command(std::string_view command_line) {
     const std::string text = platform::trim_white_space(command_line);
     if (text.empty()) return std::nullopt;
@@ -29,3 +31,5 @@ std::string explorer_select_command_line(std::string_view path) {
     line += '"';
     return line;
 }
+
+}  // namespace sys_backend

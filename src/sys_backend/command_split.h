@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace sys_backend {
+
 struct TaskCommand {
     std::string file;
     std::string parameters;  // empty: none
@@ -19,3 +21,5 @@ std::optional<TaskCommand> split_task_command(std::string_view command_line);
 // `explorer.exe /select,"<path>"`, raw: Explorer parses "/select," and the quoted path itself
 // and does not understand the escaped form that the usual argument quoting would produce.
 std::string explorer_select_command_line(std::string_view path);
+
+}  // namespace sys_backend

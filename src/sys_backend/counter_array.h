@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+namespace sys_backend {
+
 struct CounterItem {
     std::string instance;  // UTF-8; empty when the item had no name
     double value;
 };
 
 using CounterArray = std::vector<CounterItem>;
+
+}  // namespace sys_backend

@@ -7,6 +7,8 @@
 #include "platform/text.h"
 #include "sys_backend/engine_load.h"
 
+namespace sys_backend {
+
 namespace {
 
 constexpr std::uint64_t kMaxU64 = std::numeric_limits<std::uint64_t>::max();
@@ -269,3 +271,5 @@ DiskTotals disk_totals_with_fallback(const DiskSample& disks, std::uint64_t proc
         std::isnan(totals.active_pct) ? 0.0f : std::clamp(totals.active_pct, 0.0f, 100.0f);
     return totals;
 }
+
+}  // namespace sys_backend

@@ -15,6 +15,8 @@
 #include "sys_backend/counter_array.h"
 #include "sys_backend/records.h"
 
+namespace sys_backend {
+
 // Figures of one disk counter instance.
 struct DiskRates {
     std::uint64_t read_bps = 0;
@@ -118,3 +120,5 @@ DiskSample disk_sample_from(const DiskCounterArrays& counters,
 // process rows' rate of that direction takes its place. `active_pct` is clamped to 0..100.
 DiskTotals disk_totals_with_fallback(const DiskSample& disks, std::uint64_t process_read_bps_sum,
                                      std::uint64_t process_write_bps_sum);
+
+}  // namespace sys_backend

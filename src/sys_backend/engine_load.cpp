@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+namespace sys_backend {
+
 namespace {
 
 // A counter value as a percentage: a value that is not a number counts as 0, infinities clamp
@@ -113,3 +115,5 @@ EngineLoad aggregate_engine_load(const std::optional<CounterArray>& gpu_engine,
     }
     return out;
 }
+
+}  // namespace sys_backend

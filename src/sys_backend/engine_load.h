@@ -8,6 +8,8 @@
 
 #include "sys_backend/counter_array.h"
 
+namespace sys_backend {
+
 // An unsigned 32-bit decimal: an optional leading "+", then digits only, no overflow.
 std::optional<std::uint32_t> parse_u32_decimal(std::string_view text);
 
@@ -29,3 +31,5 @@ struct EngineLoad {
 EngineLoad aggregate_engine_load(const std::optional<CounterArray>& gpu_engine,
                                  const std::optional<CounterArray>& npu_engine,
                                  const std::optional<CounterArray>& gpu_memory);
+
+}  // namespace sys_backend

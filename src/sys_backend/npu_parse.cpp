@@ -4,6 +4,8 @@
 
 #include "platform/text.h"
 
+namespace sys_backend {
+
 NpuStatus parse_npu_output(std::string_view stdout_bytes) {
     const std::string text = platform::trim_white_space(platform::sanitize_utf8(stdout_bytes));
     if (text.empty()) return {};
@@ -19,3 +21,5 @@ NpuStatus parse_npu_output(std::string_view stdout_bytes) {
     if (info.name.empty()) return {};
     return NpuStatus{std::move(info)};
 }
+
+}  // namespace sys_backend

@@ -4,6 +4,8 @@
 
 #include "sys_backend/records.h"
 
+namespace sys_backend {
+
 // The PowerShell script: the first Plug and Play device of the compute-accelerator class, or
 // whose name holds one of the NPU words while its class is none of the listed ones, printed as
 // "name|manufacturer"; nothing when there is none.
@@ -20,3 +22,5 @@ inline constexpr std::string_view kNpuQueryScript =
 // The query's standard output (bytes, read as UTF-8): "name|vendor", or a name alone (vendor
 // "Unknown"); NotDetected when the name is empty.
 NpuStatus parse_npu_output(std::string_view stdout_bytes);
+
+}  // namespace sys_backend

@@ -4,6 +4,8 @@
 
 #include "platform/text.h"
 
+namespace sys_backend {
+
 PrimaryGpu pick_primary_gpu(const std::vector<GpuAdapterDesc>& adapters) {
     std::optional<PrimaryGpu> kept;
     for (const GpuAdapterDesc& adapter : adapters) {
@@ -17,3 +19,5 @@ PrimaryGpu pick_primary_gpu(const std::vector<GpuAdapterDesc>& adapters) {
     }
     return kept ? std::move(*kept) : PrimaryGpu{"Microsoft Basic Display Adapter", 0};
 }
+
+}  // namespace sys_backend

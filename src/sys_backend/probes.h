@@ -10,6 +10,8 @@
 #include "sys_backend/records.h"
 #include "sys_backend/system_command.h"
 
+namespace sys_backend {
+
 struct PrimaryGpu {
     std::string name;
     std::uint64_t vram_bytes = 0;  // dedicated video memory
@@ -37,3 +39,5 @@ struct GpuAdapterDesc {
 // The adapter with the most dedicated memory, the earliest among equals, passing over the
 // basic render driver; the basic display adapter with 0 bytes when none is left.
 PrimaryGpu pick_primary_gpu(const std::vector<GpuAdapterDesc>& adapters);
+
+}  // namespace sys_backend

@@ -1,5 +1,7 @@
 #include "sys_backend/process_control.h"
 
+namespace sys_backend {
+
 std::uint32_t priority_class_constant(PriorityClass priority) {
     switch (priority) {
         case PriorityClass::Idle: return 0x40;
@@ -13,3 +15,5 @@ std::uint32_t priority_class_constant(PriorityClass priority) {
     // system refuses it and the caller reports that rather than applying a class nobody chose.
     return 0;
 }
+
+}  // namespace sys_backend

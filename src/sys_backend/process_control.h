@@ -6,6 +6,8 @@
 
 #include "platform/result.h"
 
+namespace sys_backend {
+
 // The priority the Processes view's submenu sends, by index. The order is the menu's, not that
 // of the Windows constants.
 enum class PriorityClass : std::uint8_t { Idle, BelowNormal, Normal, AboveNormal, High, Realtime };
@@ -29,3 +31,5 @@ platform::Status terminate_process(std::uint32_t pid);
 platform::Status set_process_affinity(std::uint32_t pid, std::uint64_t mask);
 
 platform::Status set_process_priority(std::uint32_t pid, PriorityClass priority);
+
+}  // namespace sys_backend

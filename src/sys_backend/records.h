@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace sys_backend {
+
 using WindowHandle = std::uint64_t;
 
 enum class DiskBus : std::uint8_t { Internal, External };
@@ -123,3 +125,5 @@ struct NpuStatus {
     std::optional<NpuInfo> info;
     bool available() const { return info.has_value(); }
 };
+
+}  // namespace sys_backend

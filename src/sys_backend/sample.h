@@ -9,6 +9,8 @@ namespace sysinfo {
 class System;
 }
 
+namespace sys_backend {
+
 struct BackendSample {
     PerfMetrics metrics;                 // net_rx_bps and net_tx_bps are 0 here
     std::vector<ProcessRow> processes;   // one per entry of the library's process table
@@ -19,3 +21,5 @@ struct BackendSample {
 // error: whatever fails degrades its figure to 0, "-" or "SYSTEM".
 BackendSample win_sample(const sysinfo::System& sys, WinSampler& sampler,
                          const std::vector<VolumeRow>& volumes);
+
+}  // namespace sys_backend

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace sys_backend {
+
 namespace {
 
 constexpr std::uint64_t kMaxU64 = std::numeric_limits<std::uint64_t>::max();
@@ -197,3 +199,5 @@ BackendSample assemble_sample(const sysinfo::System& sys, SampleProbe& probe,
     m.net_tx_bps = 0;
     return out;
 }
+
+}  // namespace sys_backend

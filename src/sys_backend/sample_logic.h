@@ -16,6 +16,8 @@
 #include "sys_backend/sample.h"
 #include "sysinfo/system.h"
 
+namespace sys_backend {
+
 // A percentage that is not a number counts as 0; then it is clamped to lo..hi.
 float clamp_pct(float value, float lo, float hi);
 
@@ -120,3 +122,5 @@ public:
 BackendSample assemble_sample(const sysinfo::System& sys, SampleProbe& probe,
                               SystemTimes& prev_times, PrevIoMap& prev_io,
                               const EngineLoad& engines, DiskSample disks, double dt_secs);
+
+}  // namespace sys_backend

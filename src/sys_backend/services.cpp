@@ -3,6 +3,8 @@
 #include "platform/sort_keys.h"
 #include "platform/text.h"
 
+namespace sys_backend {
+
 std::string wide_ptr_to_string(const char16_t* text) {
     if (text == nullptr) return {};
     return platform::utf16_to_utf8(std::u16string_view(text));
@@ -53,3 +55,5 @@ std::optional<std::uint32_t> service_start_type_to_win(ServiceStartType type) {
     }
     return std::nullopt;
 }
+
+}  // namespace sys_backend

@@ -11,6 +11,8 @@
 #include "platform/result.h"
 #include "sys_backend/records.h"
 
+namespace sys_backend {
+
 // Every Win32 service, sorted by `name` with lowercase_less (stable: names equal after
 // lower-casing keep the system's order). A service whose configuration cannot be read is still
 // listed, with startup Unknown and empty path, account and description. Runs on a worker
@@ -51,3 +53,5 @@ ServiceStartType service_start_type_from_win(std::uint32_t start_type, std::opti
 
 // The dwStartType that a requested start type is written as; nothing for Unknown.
 std::optional<std::uint32_t> service_start_type_to_win(ServiceStartType type);
+
+}  // namespace sys_backend

@@ -4,6 +4,8 @@
 
 #include "platform/text.h"
 
+namespace sys_backend {
+
 namespace {
 
 // The pieces between runs of (Unicode) white space, at most `limit` of them.
@@ -56,3 +58,5 @@ std::vector<UserSessionRow> sessions_or_fallback(std::vector<UserSessionRow> row
     if (rows.empty()) rows.push_back(fallback_session_row(user_name));
     return rows;
 }
+
+}  // namespace sys_backend

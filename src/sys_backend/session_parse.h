@@ -7,6 +7,8 @@
 
 #include "sys_backend/records.h"
 
+namespace sys_backend {
+
 // Skips the first line (the header), then one row per line of at least four columns (pieces
 // between runs of white space), taken by position: user (its leading ">" removed), session
 // name, session id, state. The bytes are read as UTF-8; what cannot be decoded becomes U+FFFD.
@@ -19,3 +21,5 @@ UserSessionRow fallback_session_row(const std::optional<std::string>& user_name)
 // The parsed rows, or the fallback row when there are none.
 std::vector<UserSessionRow> sessions_or_fallback(std::vector<UserSessionRow> rows,
                                                  const std::optional<std::string>& user_name);
+
+}  // namespace sys_backend

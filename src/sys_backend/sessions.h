@@ -5,6 +5,8 @@
 #include "sys_backend/records.h"
 #include "sys_backend/system_command.h"
 
+namespace sys_backend {
+
 // Never empty and never fails: when the command cannot be run, passes its time limit or
 // prints no session, the one row of the current user (see fallback_session_row).
 std::vector<UserSessionRow> list_user_sessions();
@@ -12,3 +14,5 @@ std::vector<UserSessionRow> list_user_sessions();
 std::vector<UserSessionRow> list_user_sessions_with(const SystemCommand& command);
 // "query user".
 SystemCommand query_user_command();
+
+}  // namespace sys_backend

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace sys_backend {
+
 // A cold start of a script host with a device query can take several seconds; a command
 // still running after this is taken to be hung, ended, and treated as having printed nothing.
 inline constexpr std::chrono::milliseconds kSystemCommandTimeLimit{20'000};
@@ -13,3 +15,5 @@ struct SystemCommand {
     std::vector<std::string> args;   // each reaches the program as one argument, byte for byte
     std::chrono::milliseconds time_limit = kSystemCommandTimeLimit;
 };
+
+}  // namespace sys_backend

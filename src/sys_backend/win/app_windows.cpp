@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace sys_backend {
+
 namespace {
 
 struct AppWindowContext {
@@ -77,3 +79,5 @@ platform::Status post_close_window(WindowHandle hwnd) {
     if (!PostMessageW(window, WM_CLOSE, 0, 0)) return platform::fail(platform::last_error_text());
     return platform::ok();
 }
+
+}  // namespace sys_backend

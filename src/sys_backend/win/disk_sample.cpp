@@ -9,6 +9,8 @@
 #include "platform/win/handles.h"
 #include "platform/win/wide.h"
 
+namespace sys_backend {
+
 namespace {
 
 // Keeps the system from asking the user to insert a disk while an empty drive is touched.
@@ -93,3 +95,5 @@ DiskSample sample_disks(const PdhQuery& q, DiskLabelCache& cache, const std::vec
     WinDriveProbe probe;
     return disk_sample_from(read_disk_counters(q), volumes, cache, probe);
 }
+
+}  // namespace sys_backend

@@ -10,6 +10,8 @@
 #include "sys_backend/records.h"
 #include "sys_backend/win/pdh_query.h"
 
+namespace sys_backend {
+
 // GetLogicalDrives() << 16, OR one bit for each of "\\.\PhysicalDrive0" to 15 that opens.
 std::uint64_t drive_set_signature();
 
@@ -33,3 +35,5 @@ DiskCounterArrays read_disk_counters(const PdhQuery& q);
 // the label cache, which it fills. No "no disk" box can appear while it runs.
 DiskSample sample_disks(const PdhQuery& q, DiskLabelCache& cache,
                         const std::vector<VolumeRow>& volumes);
+
+}  // namespace sys_backend

@@ -12,6 +12,8 @@
 #include "platform/win/wide.h"
 #include "sys_backend/command_split.h"
 
+namespace sys_backend {
+
 platform::Status run_new_task(std::string_view command_line, bool as_admin) {
     const std::optional<TaskCommand> command = split_task_command(command_line);
     if (!command) return platform::fail("コマンドまたはパスを入力してください");
@@ -57,3 +59,5 @@ platform::Status open_file_location(std::string_view exe_path) {
     if (!started) return platform::fail("Explorer起動失敗: " + started.error());
     return platform::ok();
 }
+
+}  // namespace sys_backend

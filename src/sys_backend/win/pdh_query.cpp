@@ -6,6 +6,8 @@
 
 #include "platform/win/wide.h"
 
+namespace sys_backend {
+
 PdhQuery pdh_open_query() {
     PdhQuery q;
     PDH_HQUERY handle = nullptr;
@@ -91,3 +93,5 @@ EngineLoad pdh_engine_load(const PdhQuery& q) {
     return aggregate_engine_load(pdh_read(q, q.gpu_engine), pdh_read(q, q.npu_engine),
                                  pdh_read(q, q.gpu_memory));
 }
+
+}  // namespace sys_backend

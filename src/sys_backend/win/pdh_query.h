@@ -11,6 +11,8 @@
 #include "sys_backend/counter_array.h"
 #include "sys_backend/engine_load.h"
 
+namespace sys_backend {
+
 struct PdhQuery {
     bool open = false;
     platform::PdhQueryHandle query;  // meaningful only when `open`
@@ -48,3 +50,5 @@ std::optional<CounterArray> pdh_read(const PdhQuery& q, const std::optional<PDH_
 
 // The engine aggregation of the query's current collection.
 EngineLoad pdh_engine_load(const PdhQuery& q);
+
+}  // namespace sys_backend

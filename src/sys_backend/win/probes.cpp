@@ -8,6 +8,8 @@
 #include "platform/win/handles.h"
 #include "sys_backend/npu_parse.h"
 
+namespace sys_backend {
+
 PrimaryGpu primary_gpu() {
     platform::ComPtr<IDXGIFactory1> factory;
     // Fails with DXGI_ERROR_UNSUPPORTED where there is no display at all (a service session).
@@ -36,3 +38,5 @@ NpuStatus detect_npu_with(const SystemCommand& command) {
 }
 
 NpuStatus detect_npu() { return detect_npu_with(npu_query_command()); }
+
+}  // namespace sys_backend

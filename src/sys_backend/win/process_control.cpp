@@ -9,6 +9,8 @@
 #include "platform/win/handles.h"
 #include "platform/win/system_error.h"
 
+namespace sys_backend {
+
 namespace {
 
 platform::UniqueHandle open_process(DWORD access, std::uint32_t pid) {
@@ -71,3 +73,5 @@ platform::Status set_process_priority(std::uint32_t pid, PriorityClass priority)
     }
     return platform::ok();
 }
+
+}  // namespace sys_backend

@@ -10,6 +10,8 @@
 #include "sys_backend/win/win_sampler.h"
 #include "sysinfo/system.h"
 
+namespace sys_backend {
+
 namespace {
 
 class WinSampleProbe final : public SampleProbe {
@@ -98,3 +100,5 @@ BackendSample win_sample(const sysinfo::System& sys, WinSampler& s, const std::v
     s.prev_user = prev.user;
     return out;
 }
+
+}  // namespace sys_backend

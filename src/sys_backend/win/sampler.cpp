@@ -4,6 +4,8 @@
 
 #include "sys_backend/win/disk_sample.h"
 
+namespace sys_backend {
+
 namespace {
 
 std::uint64_t filetime_ticks(const FILETIME& ft) {
@@ -31,3 +33,5 @@ WinSamplerPtr win_sampler_new() {
     s->last_sample = std::chrono::steady_clock::now();
     return s;
 }
+
+}  // namespace sys_backend

@@ -13,6 +13,8 @@
 #include "platform/win/system_error.h"
 #include "platform/win/wide.h"
 
+namespace sys_backend {
+
 namespace {
 
 // A buffer for a query that reports its own size. The records written into it hold pointers,
@@ -198,3 +200,5 @@ platform::Status set_service_start_type(std::string_view name, ServiceStartType 
     }
     return platform::ok();
 }
+
+}  // namespace sys_backend

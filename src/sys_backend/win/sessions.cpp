@@ -10,6 +10,8 @@
 #include "platform/win/wide.h"
 #include "sys_backend/session_parse.h"
 
+namespace sys_backend {
+
 namespace {
 
 // USERNAME when it is set and valid Unicode.
@@ -41,3 +43,5 @@ std::vector<UserSessionRow> list_user_sessions_with(const SystemCommand& command
 }
 
 std::vector<UserSessionRow> list_user_sessions() { return list_user_sessions_with(query_user_command()); }
+
+}  // namespace sys_backend

@@ -8,6 +8,8 @@
 #include "sys_backend/sampler.h"
 #include "sys_backend/win/pdh_query.h"
 
+namespace sys_backend {
+
 struct WinSampler {
     PdhQuery pdh;                                           // closed with the sampler
     std::chrono::steady_clock::time_point last_sample;      // start of the previous sample
@@ -21,3 +23,5 @@ struct WinSampler {
 
 // GetSystemTimes as one reading; nullopt when it fails.
 std::optional<SystemTimes> read_system_times();
+
+}  // namespace sys_backend
