@@ -9,6 +9,8 @@
 #include "ui/proc_tab/proc_rows.h"
 #include "ui/proc_tab/process_tree.h"
 
+using sys_backend::ProcessRow;
+
 namespace {
 
 // `count` processes under one root (PID 4): each process's parent is one listed before it,

@@ -15,6 +15,15 @@
 #include "ui/themes/palette.h"
 #include "ui/widgets/headless_imgui.h"
 
+using config::ProcSortCol;
+using config::ProcTreeMode;
+using config::SortDir;
+using config::SysScope;
+using sys_backend::ProcessRow;
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceStartType;
+using sys_backend::ServiceState;
+
 namespace {
 
 // A machine's processes: a few roots, each with a fan of children and grandchildren.

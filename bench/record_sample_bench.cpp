@@ -8,6 +8,16 @@
 #include "monitor/history.h"
 #include "monitor/perfmon.h"
 
+using monitor::HISTORY_LEN;
+using monitor::MonitorHistory;
+using monitor::monitor_history_new;
+using monitor::record_sample;
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::NpuStatus;
+using sys_backend::PerfMetrics;
+using sys_backend::ProcessRow;
+
 namespace {
 
 PerfMetrics big_machine_metrics(int step) {

@@ -22,6 +22,11 @@
 #include "sysinfo/system.h"
 #include "sysinfo/volumes.h"
 
+using sys_backend::VolumeRow;
+using sys_backend::WinSamplerPtr;
+using sys_backend::win_sample;
+using sys_backend::win_sampler_new;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -10,6 +10,10 @@
 #include "ui/actions.h"
 #include "ui/app.h"
 
+using config::config_dir;
+using sys_backend::post_close_window;
+using sys_backend::switch_to_window;
+
 int main() {
     std::optional<platform::RgbaImage> icon = app::try_decode_icon(app::embedded_icon_png());
     // A PNG that does not decode still gives the window an icon (the fallback pixel); the app then

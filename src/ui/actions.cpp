@@ -20,6 +20,26 @@
 #include "ui/frame_hooks.h"
 #include "ui/proc_tab/process_tree.h"
 
+using config::ConfirmMode;
+using config::Tab;
+using config::save_config;
+using monitor::export_csv;
+using monitor::reset_counter_stats;
+using monitor::set_logging;
+using monitor::watch_process;
+using sys_backend::AffinityMasks;
+using sys_backend::PriorityClass;
+using sys_backend::ServiceOp;
+using sys_backend::ServiceStartType;
+using sys_backend::control_service;
+using sys_backend::get_process_affinity;
+using sys_backend::open_file_location;
+using sys_backend::run_new_task;
+using sys_backend::set_process_affinity;
+using sys_backend::set_process_priority;
+using sys_backend::set_service_start_type;
+using sys_backend::terminate_process;
+
 namespace ui {
 
 namespace {

@@ -16,9 +16,9 @@ namespace ui {
 // so the program's entry installs the Win32 versions; tests install their own.
 struct WindowOps {
     // Restores the window and brings it to the foreground; false when the system refused.
-    std::function<bool(WindowHandle)> switch_to;
+    std::function<bool(sys_backend::WindowHandle)> switch_to;
     // Posts WM_CLOSE; the failure's text is the system's message for the error.
-    std::function<platform::Status(WindowHandle)> post_close;
+    std::function<platform::Status(sys_backend::WindowHandle)> post_close;
 };
 
 // Replaces the window operations; an unset member fails.

@@ -9,6 +9,14 @@
 #include "ui/frame_hooks.h"
 #include "ui/themes/theme.h"
 
+using config::WindowPin;
+using config::load_config;
+using monitor::SystemSample;
+using monitor::collect_sample;
+using monitor::monitor_history_new;
+using monitor::monitor_new;
+using sys_backend::list_user_sessions;
+
 namespace ui {
 
 std::string current_user_name(const EnvReader& read_env) {

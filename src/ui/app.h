@@ -32,7 +32,7 @@
 
 namespace ui {
 
-using ServicesMessage = platform::Result<std::vector<ServiceInfo>>;
+using ServicesMessage = platform::Result<std::vector<sys_backend::ServiceInfo>>;
 
 // Reads an environment variable; none when it is unset or not valid UTF-8/Unicode.
 using EnvReader = std::function<std::optional<std::string>(const char* name)>;
@@ -42,7 +42,7 @@ using EnvReader = std::function<std::optional<std::string>(const char* name)>;
 struct AppShell {
     std::filesystem::path settings_dir;        // where config.json lives (config_dir)
     std::optional<platform::RgbaImage> icon;   // the decoded window icon; none when it did not decode
-    MonitorClock clock = std::chrono::steady_clock::now;
+    monitor::MonitorClock clock = std::chrono::steady_clock::now;
     FontReader read_font = read_font_file;
     EnvReader read_env = platform::read_environment;
     // The save and open dialogs and the writing of the chosen file; shared, so a test keeps
@@ -65,20 +65,20 @@ public:
     void on_dpi_changed(float old_scale, float new_scale) override;
     bool prepare_frame() override;
 
-    SystemMonitor monitor;
-    std::optional<WindowHandle> selected_window;
+    monitor::SystemMonitor monitor;
+    std::optional<sys_backend::WindowHandle> selected_window;
     std::optional<platform::TextureId> icon_texture;
     std::optional<OneShotReceiver<ServicesMessage>> services_rx;
-    std::optional<OneShotReceiver<NpuStatus>> npu_rx;
-    AppConfig settings;
-    PerfMetrics metrics;
-    MonitorHistory history;
-    std::vector<ProcessRow> processes;
-    std::vector<AppWindowRow> windows;
-    std::vector<ServiceInfo> services;
-    std::vector<NetworkRow> networks;
-    std::vector<VolumeRow> volumes;
-    std::vector<UserSessionRow> user_sessions;
+    std::optional<OneShotReceiver<sys_backend::NpuStatus>> npu_rx;
+    config::AppConfig settings;
+    sys_backend::PerfMetrics metrics;
+    monitor::MonitorHistory history;
+    std::vector<sys_backend::ProcessRow> processes;
+    std::vector<sys_backend::AppWindowRow> windows;
+    std::vector<sys_backend::ServiceInfo> services;
+    std::vector<monitor::NetworkRow> networks;
+    std::vector<sys_backend::VolumeRow> volumes;
+    std::vector<sys_backend::UserSessionRow> user_sessions;
     std::string user_name;
     std::string app_search;
     std::string process_search;
@@ -119,12 +119,12 @@ public:
     float dpi_scale = 1.0f;
     std::filesystem::path settings_dir;
     std::shared_ptr<platform::FileDialogs> dialogs;  // may be null: no dialog is offered
-    MonitorClock clock = std::chrono::steady_clock::now;
+    monitor::MonitorClock clock = std::chrono::steady_clock::now;
     FrameKeys keys;                  // this frame's presses
     float top_panel_height = 0;      // measured in the previous frame; 0 before the first
     bool tab_focus_placed = false;   // the keyboard focus was put on the active tab
     bool popup_open = false;         // a popup or menu was open when the previous frame ended
-    std::optional<Tab> central_tab;  // the view the central panel showed in the previous frame
+    std::optional<config::Tab> central_tab;  // the view the central panel showed in the previous frame
     float bottom_panel_height = 0;
 };
 

@@ -8,6 +8,8 @@
 #include "ui/svc_tab/services_tab.h"
 #include "ui/system_tab/system_tab.h"
 
+using config::Tab;
+
 namespace ui {
 
 UiAction central_panel(TaskManagerApp& app) {

@@ -15,6 +15,8 @@
 #include "ui/widgets/spacing.h"
 #include "ui/widgets/text_input.h"
 
+using sys_backend::ProcessRow;
+
 namespace ui {
 
 std::string dialog_title(ActiveDialog dialog, std::uint32_t dialog_pid) {

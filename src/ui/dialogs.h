@@ -51,10 +51,11 @@ std::string dialog_title(ActiveDialog dialog, std::uint32_t dialog_pid);
 
 // The confirmation question for ending `pid` (alone or with its tree), naming the process from
 // the current rows, or "Unknown" when it has gone.
-std::string kill_question(const std::vector<ProcessRow>& processes, std::uint32_t pid, bool tree);
+std::string kill_question(const std::vector<sys_backend::ProcessRow>& processes, std::uint32_t pid, bool tree);
 
 // The current row of `pid`, copied; none when no row has it.
-std::optional<ProcessRow> find_process(const std::vector<ProcessRow>& processes, std::uint32_t pid);
+std::optional<sys_backend::ProcessRow> find_process(const std::vector<sys_backend::ProcessRow>& processes,
+                                                    std::uint32_t pid);
 
 // The number of CPU check boxes: the logical CPU count, at most 64 (a mask has 64 bits).
 std::size_t affinity_checkbox_count(std::uint64_t logical_cores);
@@ -74,7 +75,7 @@ std::string command_for_browsed_path(std::string_view path);
 std::string format_start_time(std::uint64_t start_time_unix);
 
 // The seven caption/value rows of the process details dialog.
-std::vector<std::pair<std::string, std::string>> process_detail_rows(const ProcessRow& row);
+std::vector<std::pair<std::string, std::string>> process_detail_rows(const sys_backend::ProcessRow& row);
 
 // ---- The bodies: each draws into the current window and fills `out` ----
 
@@ -85,7 +86,8 @@ void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin,
 void kill_warning(const FontSet& fonts, std::string_view question, Rgba warning, DialogHandBack& out);
 void affinity_dialog(const FontSet& fonts, std::size_t count, std::uint64_t allowed, std::uint64_t& mask,
                      DialogHandBack& out);
-void process_detail_window(const FontSet& fonts, const std::optional<ProcessRow>& row, DialogHandBack& out);
+void process_detail_window(const FontSet& fonts, const std::optional<sys_backend::ProcessRow>& row,
+                           DialogHandBack& out);
 void about_dialog(const FontSet& fonts, std::optional<platform::TextureId> icon, DialogHandBack& out);
 
 // The minimum content width of a dialog's body in points (0: none).

@@ -4,6 +4,16 @@
 #include <string>
 #include <utility>
 
+using monitor::HardwareInfo;
+using monitor::NetworkRow;
+using monitor::PerfCounter;
+using sys_backend::AppWindowRow;
+using sys_backend::DiskStat;
+using sys_backend::ProcessRow;
+using sys_backend::ServiceInfo;
+using sys_backend::UserSessionRow;
+using sys_backend::VolumeRow;
+
 namespace ui {
 
 void note_drawn_texts(TaskManagerApp& app) {

@@ -9,6 +9,17 @@
 #include "ui/frame_panels.h"
 #include "ui/menu_bar.h"
 
+using config::Tab;
+using config::UpdateSpeed;
+using config::save_config;
+using monitor::SystemSample;
+using monitor::collect_sample;
+using monitor::enabled_counter_ids;
+using monitor::record_sample;
+using monitor::set_npu_counter;
+using sys_backend::DiskStat;
+using sys_backend::NpuStatus;
+
 namespace ui {
 
 using SteadyTime = std::chrono::steady_clock::time_point;

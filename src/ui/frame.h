@@ -17,18 +17,18 @@ namespace ui {
 inline constexpr double kRepaintDelaySecs = 0.25;
 
 // 0.5, 1.0 or 2.0 s; none while paused.
-std::optional<double> refresh_interval_secs(UpdateSpeed speed);
+std::optional<double> refresh_interval_secs(config::UpdateSpeed speed);
 
 // Seconds from `last_refresh` to `now`, with the fraction; 0 when `last_refresh` lies ahead.
 double secs_since(std::chrono::steady_clock::time_point last_refresh, std::chrono::steady_clock::time_point now);
 
 // True when a timed refresh is due: never while paused.
-bool refresh_due(UpdateSpeed speed, std::chrono::steady_clock::time_point last_refresh,
+bool refresh_due(config::UpdateSpeed speed, std::chrono::steady_clock::time_point last_refresh,
                  std::chrono::steady_clock::time_point now);
 
 // How long the host may sleep before the next frame: the repaint delay, or less when the next
 // timed refresh is due sooner (0 when it is due already).
-double next_frame_delay_secs(UpdateSpeed speed, std::chrono::steady_clock::time_point last_refresh,
+double next_frame_delay_secs(config::UpdateSpeed speed, std::chrono::steady_clock::time_point last_refresh,
                              std::chrono::steady_clock::time_point now);
 
 // The key tests of the frame: at least one key-down of that key since the previous frame.

@@ -12,6 +12,10 @@
 #include "sys_backend/services.h"
 #include "ui/frame_hooks.h"
 
+using sys_backend::NpuStatus;
+using sys_backend::detect_npu;
+using sys_backend::enum_services;
+
 namespace ui {
 
 namespace {

@@ -13,6 +13,17 @@
 #include "ui/themes/theme.h"
 #include "ui/widgets/paint.h"
 
+using config::AppConfig;
+using config::ConfirmMode;
+using config::CpuLayout;
+using config::KernelOverlay;
+using config::Tab;
+using config::UpdateSpeed;
+using config::WindowPin;
+using config::save_config;
+using snapshot::SnapshotSource;
+using snapshot::save_snapshot;
+
 namespace ui {
 
 namespace {

@@ -8,6 +8,8 @@
 #include "ui/widgets/paint.h"
 #include "ui/widgets/widgets.h"
 
+using sys_backend::PerfMetrics;
+
 namespace ui {
 
 namespace {

@@ -22,10 +22,10 @@ struct MemoryTexts {
     std::string total;
 };
 // Used and total physical memory in megabytes with one decimal (not format_bytes).
-MemoryTexts memory_texts(const PerfMetrics& metrics);
+MemoryTexts memory_texts(const sys_backend::PerfMetrics& metrics);
 
 // "ディスク: R {read} / W {write}" with format_rate.
-std::string disk_text(const PerfMetrics& metrics);
+std::string disk_text(const sys_backend::PerfMetrics& metrics);
 
 struct StatusCell {
     std::string text;
@@ -36,8 +36,8 @@ struct StatusCell {
 };
 
 // The cells from left to right: five without an NPU, six with one; the message cell is last.
-std::vector<StatusCell> status_cells(const PerfMetrics& metrics, bool npu_available, const MemoryTexts& memory,
-                                     std::string_view disk, std::string_view status_message);
+std::vector<StatusCell> status_cells(const sys_backend::PerfMetrics& metrics, bool npu_available,
+                                     const MemoryTexts& memory, std::string_view disk, std::string_view status_message);
 
 // The message cell's width: the free width of the row, at least 80.
 float status_message_width(float free_width, float dpi_scale);

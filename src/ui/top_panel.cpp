@@ -9,6 +9,10 @@
 #include "ui/widgets/paint.h"
 #include "ui/widgets/widgets.h"
 
+using config::Tab;
+using config::save_config;
+using monitor::HardwareInfo;
+
 namespace ui {
 
 const std::array<TabEntry, 7> kTabs{{

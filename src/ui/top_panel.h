@@ -25,14 +25,14 @@ inline constexpr float kCaptionBandMinWidth = 240.0f;
 inline constexpr int kCaptionGradientStrips = 16;
 
 struct TabEntry {
-    Tab tab;
+    config::Tab tab;
     std::string_view label;
 };
 // The tab buttons in order; a tab's position is its Tab value.
 extern const std::array<TabEntry, 7> kTabs;
 
 // "host  |  system  |  theme title".
-std::string caption_text(const HardwareInfo& hardware, std::uint8_t theme_index);
+std::string caption_text(const monitor::HardwareInfo& hardware, std::uint8_t theme_index);
 
 // The caption line's colour: every channel of p5, alpha included, times 0.92, rounded.
 Rgba caption_label_colour(Rgba p5);

@@ -11,6 +11,25 @@
 #include <string_view>
 #include <vector>
 
+using config::AppConfig;
+using config::ConfirmMode;
+using config::CpuLayout;
+using config::KernelOverlay;
+using config::ProcSortCol;
+using config::ProcTreeMode;
+using config::SortDir;
+using config::SysScope;
+using config::Tab;
+using config::Theme;
+using config::UpdateSpeed;
+using config::WindowPin;
+using config::config_dir;
+using config::config_text;
+using config::default_config;
+using config::load_config;
+using config::parse_config;
+using config::save_config;
+
 namespace {
 
 namespace fs = std::filesystem;

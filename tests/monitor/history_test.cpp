@@ -7,6 +7,19 @@
 #include <string>
 #include <vector>
 
+using monitor::DiskHistories;
+using monitor::DiskHistory;
+using monitor::HISTORY_LEN;
+using monitor::HistoryRing;
+using monitor::MonitorHistory;
+using monitor::PerfCounter;
+using monitor::monitor_history_new;
+using monitor::record_sample;
+using monitor::retain_known_keys;
+using sys_backend::DiskStat;
+using sys_backend::NpuStatus;
+using sys_backend::PerfMetrics;
+
 namespace {
 
 constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;

@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+using monitor::NetworkRow;
+using monitor::link_status;
+using monitor::mac_text;
+using monitor::network_row;
+using monitor::network_rows;
+using monitor::network_step_secs;
+using monitor::rate_bps;
+
 namespace {
 
 using namespace std::chrono_literals;

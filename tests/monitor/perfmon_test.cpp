@@ -15,6 +15,32 @@
 #include "monitor/history.h"
 #include "platform/local_time.h"
 
+using monitor::MonitorHistory;
+using monitor::PerfCounter;
+using monitor::Rgba8;
+using monitor::counter_average;
+using monitor::csv_export_text;
+using monitor::csv_title;
+using monitor::enabled_counter_ids;
+using monitor::export_csv;
+using monitor::kPerfLogTimeFormat;
+using monitor::monitor_history_new;
+using monitor::perf_counter_new;
+using monitor::prune_disk_ext_counters;
+using monitor::record_sample;
+using monitor::remove_npu_counter;
+using monitor::remove_watch_counters;
+using monitor::reset_counter_stats;
+using monitor::set_logging;
+using monitor::set_npu_counter;
+using monitor::watch_process;
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::NpuInfo;
+using sys_backend::NpuStatus;
+using sys_backend::PerfMetrics;
+using sys_backend::ProcessRow;
+
 namespace {
 
 using std::chrono::system_clock;

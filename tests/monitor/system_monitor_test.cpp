@@ -13,6 +13,16 @@
 #include "support/fake_backend/fake_sysinfo.h"
 #include "support/fake_backend/fake_windows.h"
 
+using monitor::HardwareInfo;
+using monitor::NetworkRow;
+using monitor::SystemMonitor;
+using monitor::SystemSample;
+using monitor::collect_sample;
+using monitor::monitor_new;
+using sys_backend::BackendSample;
+using sys_backend::NpuInfo;
+using sys_backend::NpuStatus;
+
 namespace {
 
 using namespace std::chrono_literals;

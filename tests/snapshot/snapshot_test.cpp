@@ -14,6 +14,25 @@
 
 #include "snapshot/json_tree.h"
 
+using monitor::HardwareInfo;
+using monitor::NetworkRow;
+using snapshot::JsonArray;
+using snapshot::JsonNode;
+using snapshot::JsonObject;
+using snapshot::SnapshotClock;
+using snapshot::SnapshotSource;
+using snapshot::json_number;
+using snapshot::pretty_json;
+using snapshot::save_snapshot;
+using snapshot::snapshot_text;
+using sys_backend::DiskBus;
+using sys_backend::NpuInfo;
+using sys_backend::PerfMetrics;
+using sys_backend::ProcessRow;
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceStartType;
+using sys_backend::ServiceState;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -10,6 +10,14 @@
 #include <string>
 #include <vector>
 
+using sys_backend::ProcessNames;
+using sys_backend::ProcessRow;
+using sys_backend::app_window_title;
+using sys_backend::is_cloaked_attribute;
+using sys_backend::process_name_of;
+using sys_backend::process_names_by_pid;
+using sys_backend::switch_to_window;
+
 namespace {
 
 TEST(AppWindowTitle, TrimsAndSkipsTheDesktop) {

@@ -11,6 +11,27 @@
 #include <string_view>
 #include <vector>
 
+using sys_backend::CounterArray;
+using sys_backend::DiskBus;
+using sys_backend::DiskCounterArrays;
+using sys_backend::DiskLabel;
+using sys_backend::DiskLabelCache;
+using sys_backend::DiskRatesMap;
+using sys_backend::DiskSample;
+using sys_backend::DiskStat;
+using sys_backend::DiskTotals;
+using sys_backend::DriveProbe;
+using sys_backend::DriveType;
+using sys_backend::StorageBusInfo;
+using sys_backend::VolumeRow;
+using sys_backend::disk_drive_label;
+using sys_backend::disk_rates_by_instance;
+using sys_backend::disk_sample_from;
+using sys_backend::disk_totals_with_fallback;
+using sys_backend::drive_letters_in;
+using sys_backend::round_rate_u64;
+using sys_backend::storage_bus_info;
+
 namespace {
 
 constexpr std::uint64_t kMaxU64 = std::numeric_limits<std::uint64_t>::max();

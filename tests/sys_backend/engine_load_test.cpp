@@ -9,6 +9,11 @@
 #include <string_view>
 #include <vector>
 
+using sys_backend::CounterArray;
+using sys_backend::EngineLoad;
+using sys_backend::aggregate_engine_load;
+using sys_backend::parse_engine_pid;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -6,6 +6,10 @@
 
 #include "sys_backend/command_split.h"
 
+using sys_backend::TaskCommand;
+using sys_backend::explorer_select_command_line;
+using sys_backend::split_task_command;
+
 namespace {
 
 struct SplitCase {

@@ -8,6 +8,13 @@
 
 #include "sys_backend/npu_parse.h"
 
+using sys_backend::GpuAdapterDesc;
+using sys_backend::NpuStatus;
+using sys_backend::PrimaryGpu;
+using sys_backend::kNpuQueryScript;
+using sys_backend::parse_npu_output;
+using sys_backend::pick_primary_gpu;
+
 namespace {
 
 constexpr std::uint64_t MiB = 1024 * 1024;

@@ -10,6 +10,29 @@
 
 #include "support/fake_backend/fake_sysinfo.h"
 
+using sys_backend::BackendSample;
+using sys_backend::DiskSample;
+using sys_backend::DiskStat;
+using sys_backend::EngineLoad;
+using sys_backend::IoCounters;
+using sys_backend::IoRates;
+using sys_backend::OwnerNames;
+using sys_backend::PerfMetrics;
+using sys_backend::PerformanceInfoReading;
+using sys_backend::PrevIoMap;
+using sys_backend::ProcessRow;
+using sys_backend::SampleProbe;
+using sys_backend::SystemTimes;
+using sys_backend::ThreadCounts;
+using sys_backend::assemble_sample;
+using sys_backend::clamp_pct;
+using sys_backend::fill_memory_figures;
+using sys_backend::kernel_share_pct;
+using sys_backend::priority_label;
+using sys_backend::process_cpu_pct;
+using sys_backend::process_io_rates;
+using sys_backend::sample_step_seconds;
+
 namespace {
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();

@@ -8,6 +8,16 @@
 
 #include "sys_backend/services.h"
 
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceStartType;
+using sys_backend::ServiceState;
+using sys_backend::lowercase_less;
+using sys_backend::service_start_type_from_win;
+using sys_backend::service_start_type_to_win;
+using sys_backend::service_state_from_win;
+using sys_backend::sort_services;
+using sys_backend::wide_ptr_to_string;
+
 namespace {
 
 struct OrderCase {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+using sys_backend::UserSessionRow;
+using sys_backend::parse_query_user;
+using sys_backend::sessions_or_fallback;
+
 namespace {
 
 const std::string kHeader = " USERNAME              SESSIONNAME        ID  STATE   IDLE TIME  LOGON TIME\r\n";

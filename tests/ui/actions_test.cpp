@@ -18,6 +18,11 @@
 #include "ui/frame_hooks.h"
 #include "ui/widgets/headless_imgui.h"
 
+using config::ConfirmMode;
+using config::Tab;
+using sys_backend::ProcessRow;
+using sys_backend::WindowHandle;
+
 namespace {
 
 using Call = fake_control::ProcessControlCall;

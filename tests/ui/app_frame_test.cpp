@@ -22,6 +22,14 @@
 
 #include <imgui_internal.h>
 
+using config::Tab;
+using config::Theme;
+using config::UpdateSpeed;
+using config::load_config;
+using sys_backend::NpuInfo;
+using sys_backend::NpuStatus;
+using sys_backend::ServiceInfo;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -12,6 +12,12 @@
 #include "ui/widgets/headless_imgui.h"
 #include "ui/widgets/paint.h"
 
+using config::Tab;
+using config::load_config;
+using monitor::HardwareInfo;
+using sys_backend::PerfMetrics;
+using sys_backend::ServiceInfo;
+
 namespace {
 
 TEST(StatusBar, CellsWithAndWithoutAnNpu) {

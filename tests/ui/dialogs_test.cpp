@@ -17,6 +17,9 @@
 
 #include <imgui_internal.h>
 
+using monitor::Rgba8;
+using sys_backend::ProcessRow;
+
 namespace {
 
 using ui::ActiveDialog;

@@ -17,6 +17,9 @@
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/headless_imgui.h"
 
+using config::Tab;
+using sys_backend::ProcessRow;
+
 namespace {
 
 constexpr const char* kCjkFontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";

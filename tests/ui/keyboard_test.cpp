@@ -8,6 +8,10 @@
 
 #include "ui/app_test_support.h"
 
+using config::Tab;
+using config::UpdateSpeed;
+using config::load_config;
+
 namespace {
 
 using test_ui::id_in;

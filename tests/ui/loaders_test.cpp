@@ -14,6 +14,9 @@
 #include "ui/loaders.h"
 #include "ui/widgets/headless_imgui.h"
 
+using config::Tab;
+using sys_backend::ServiceInfo;
+
 namespace {
 
 class Loaders : public HeadlessApp {

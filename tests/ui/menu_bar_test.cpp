@@ -24,6 +24,16 @@
 
 #include <imgui_internal.h>
 
+using config::AppConfig;
+using config::ConfirmMode;
+using config::CpuLayout;
+using config::KernelOverlay;
+using config::Tab;
+using config::Theme;
+using config::UpdateSpeed;
+using config::WindowPin;
+using config::load_config;
+
 namespace {
 
 class FakeDialogs final : public platform::FileDialogs {

@@ -12,6 +12,12 @@
 
 #include "ui/app_test_support.h"
 
+using config::Tab;
+using config::UpdateSpeed;
+using monitor::NetworkRow;
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceState;
+
 namespace {
 
 using test_ui::id_in;

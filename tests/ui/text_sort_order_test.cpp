@@ -12,6 +12,13 @@
 #include "ui/proc_tab/proc_rows.h"
 #include "ui/svc_tab/svc_rows.h"
 
+using config::ProcSortCol;
+using config::ProcTreeMode;
+using config::SortDir;
+using config::SysScope;
+using sys_backend::ProcessRow;
+using sys_backend::ServiceInfo;
+
 namespace {
 
 using ui::ServiceSortCol;

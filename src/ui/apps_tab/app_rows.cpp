@@ -3,6 +3,8 @@
 #include "platform/text.h"
 #include "ui/widgets/format.h"
 
+using sys_backend::AppWindowRow;
+
 namespace ui {
 namespace {
 

@@ -22,11 +22,12 @@ std::string app_count_label(std::size_t count);  // "実行中ウィンドウ: 3
 // ---- Filter ----
 
 // An empty needle, or one found in the lower-cased title or the lower-cased process name.
-bool app_filter(const AppWindowRow& row, std::string_view needle);
+bool app_filter(const sys_backend::AppWindowRow& row, std::string_view needle);
 
 // The rows that pass app_filter with the needle of `search`, in list order: the windows are
 // shown as the window manager enumerated them.
-std::vector<const AppWindowRow*> app_display_list(const std::vector<AppWindowRow>& windows, std::string_view search);
+std::vector<const sys_backend::AppWindowRow*> app_display_list(const std::vector<sys_backend::AppWindowRow>& windows,
+                                                               std::string_view search);
 
 // ---- Columns and cells ----
 
@@ -47,13 +48,13 @@ std::string_view app_status_text(bool responding);
 Rgba app_status_colour(bool responding, const ThemePalette& palette);
 
 // The text of any cell of a row, uncut.
-std::string app_cell_text(const AppWindowRow& row, AppCell cell);
+std::string app_cell_text(const sys_backend::AppWindowRow& row, AppCell cell);
 
 // ---- Actions ----
 
 enum class AppCommand : std::uint8_t { SwitchTo, EndTask, GoToProcess };
 
-UiAction app_command_action(AppCommand command, const AppWindowRow& row);
+UiAction app_command_action(AppCommand command, const sys_backend::AppWindowRow& row);
 UiAction new_task_action();
 
 struct AppButton {

@@ -8,6 +8,9 @@
 
 #include "ui/widgets/buttons.h"
 
+using sys_backend::AppWindowRow;
+using sys_backend::WindowHandle;
+
 namespace ui {
 namespace {
 

@@ -18,8 +18,9 @@ namespace ui {
 
 // Draws the view into the current window; returns the action of this frame (none when the
 // user asked for nothing).
-UiAction draw_applications_tab(const std::vector<AppWindowRow>& windows, std::optional<WindowHandle>& selected_window,
-                               std::string& app_search, const ThemePalette& palette, const FontSet& fonts);
+UiAction draw_applications_tab(const std::vector<sys_backend::AppWindowRow>& windows,
+                               std::optional<sys_backend::WindowHandle>& selected_window, std::string& app_search,
+                               const ThemePalette& palette, const FontSet& fonts);
 
 // The pieces, in the order the view draws them.
 
@@ -30,18 +31,18 @@ void apps_toolbar(std::string& app_search, const FontSet& fonts);
 void apps_header(const ThemePalette& palette, const FontSet& fonts);
 
 // One table row: its cells, selection on a click of the first cell, switching on a double click.
-void app_rows(const AppWindowRow& row, std::optional<WindowHandle>& selected_window, UiAction& action,
-              const ThemePalette& palette, const FontSet& fonts);
-CellResponse app_row_cells(const AppWindowRow& row, bool selected, UiAction& action, const ThemePalette& palette,
-                           const FontSet& fonts);
+void app_rows(const sys_backend::AppWindowRow& row, std::optional<sys_backend::WindowHandle>& selected_window,
+              UiAction& action, const ThemePalette& palette, const FontSet& fonts);
+CellResponse app_row_cells(const sys_backend::AppWindowRow& row, bool selected, UiAction& action,
+                           const ThemePalette& palette, const FontSet& fonts);
 
 // The entries of a row's context menu; each writes its action.
-void app_context_menu(const AppWindowRow& row, UiAction& action);
+void app_context_menu(const sys_backend::AppWindowRow& row, UiAction& action);
 
 // Under the table, right to left and centred in the height left: the new-task button, then the
 // buttons of the selected window, disabled without one.
-void apps_bottom_bar(const AppWindowRow* selected, UiAction& action);
+void apps_bottom_bar(const sys_backend::AppWindowRow* selected, UiAction& action);
 // Lays its buttons out leftwards from `right` (screen x) on the current cursor line.
-void app_action_buttons(const AppWindowRow* selected, UiAction& action, float right);
+void app_action_buttons(const sys_backend::AppWindowRow* selected, UiAction& action, float right);
 
 }  // namespace ui

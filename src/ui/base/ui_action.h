@@ -37,7 +37,7 @@ struct UiAction {
     UiActionTag tag = UiActionTag::None;
     std::uint8_t arg = 0;    // whole-tree flag, priority index, ServiceOp, start-type position, on flag
     std::uint32_t pid = 0;
-    WindowHandle hwnd = 0;   // SwitchTo, EndTask
+    sys_backend::WindowHandle hwnd = 0;  // SwitchTo, EndTask
     std::string text;        // OpenFileLocation, TrackInPerfMon, ServiceControl, SetServiceStartup
 
     bool is_none() const { return tag == UiActionTag::None; }

@@ -10,6 +10,10 @@
 #include "ui/widgets/paint.h"
 #include "ui/widgets/widgets.h"
 
+using monitor::HistoryRing;
+using monitor::MonitorHistory;
+using monitor::NetworkRow;
+
 namespace ui {
 namespace {
 

@@ -36,7 +36,7 @@ struct TrafficFigures {
     float peak = kTrafficPeakFloor;  // the largest value of both rings, at least the floor
     float scale_max() const { return peak * kTrafficHeadroom; }
 };
-TrafficFigures traffic_figures(const HistoryRing& rx, const HistoryRing& tx);
+TrafficFigures traffic_figures(const monitor::HistoryRing& rx, const monitor::HistoryRing& tx);
 
 // "Rx 12.3 KB/s | Tx 4.0 KB/s".
 std::string traffic_caption(const TrafficFigures& figures);
@@ -45,14 +45,15 @@ std::string traffic_caption(const TrafficFigures& figures);
 Rgba link_status_colour(std::string_view link_status, const ThemePalette& palette);
 
 // The texts of a row's cells, left to right.
-std::array<std::string, 7> network_row_texts(const NetworkRow& row);
+std::array<std::string, 7> network_row_texts(const monitor::NetworkRow& row);
 
 // The pieces of the view, each the next layout item(s) of the current window.
 void network_header(const ThemePalette& palette, const FontSet& fonts);
-void draw_network_rows(const std::vector<NetworkRow>& networks, const ThemePalette& palette, const FontSet& fonts);
-void network_row_cells(const NetworkRow& row, const ThemePalette& palette, const FontSet& fonts);
+void draw_network_rows(const std::vector<monitor::NetworkRow>& networks, const ThemePalette& palette,
+                       const FontSet& fonts);
+void network_row_cells(const monitor::NetworkRow& row, const ThemePalette& palette, const FontSet& fonts);
 
-void draw_networking_tab(const MonitorHistory& history, const std::vector<NetworkRow>& networks,
+void draw_networking_tab(const monitor::MonitorHistory& history, const std::vector<monitor::NetworkRow>& networks,
                          const ThemePalette& palette, const FontSet& fonts);
 
 }  // namespace ui

@@ -4,6 +4,9 @@
 #include "ui/perf_tab/perf_layout.h"
 #include "ui/widgets/group_box.h"
 
+using config::CpuLayout;
+using monitor::memory_used_pct;
+
 namespace ui {
 namespace {
 

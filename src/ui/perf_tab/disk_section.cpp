@@ -10,6 +10,10 @@
 #include "ui/widgets/group_box.h"
 #include "ui/widgets/paint.h"
 
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::PerfMetrics;
+
 namespace ui {
 namespace {
 

@@ -12,28 +12,28 @@
 
 namespace ui {
 
-void disk_selector_bar(const PerfMetrics& metrics, const SelectedDisk& disk, std::size_t ext_drives,
+void disk_selector_bar(const sys_backend::PerfMetrics& metrics, const SelectedDisk& disk, std::size_t ext_drives,
                        std::optional<std::string>& selected_disk, const ThemePalette& palette, const FontSet& fonts);
 
 // The combo box's list: all disks, then every drive of the sample.
-void disk_select_options(const PerfMetrics& metrics, std::optional<std::string>& selected_disk,
+void disk_select_options(const sys_backend::PerfMetrics& metrics, std::optional<std::string>& selected_disk,
                          const ThemePalette& palette, const FontSet& fonts);
 
 // SetCompactMode (on) after a double click on the graph, else none.
-UiAction disk_load_section(const PerfMetrics& metrics, const SelectedDisk& disk, float peak,
+UiAction disk_load_section(const sys_backend::PerfMetrics& metrics, const SelectedDisk& disk, float peak,
                            std::optional<std::string>& selected_disk, const ThemePalette& palette,
                            const FontSet& fonts);
 
 // The drive list card's body, `width` wide: a card per drive, or the disk totals without drives.
-void draw_disk_total_rates(const PerfMetrics& metrics, std::optional<std::string>& selected_disk, float width,
-                           const ThemePalette& palette, const FontSet& fonts);
+void draw_disk_total_rates(const sys_backend::PerfMetrics& metrics, std::optional<std::string>& selected_disk,
+                           float width, const ThemePalette& palette, const FontSet& fonts);
 
-void drive_card(const DiskStat& drive, std::optional<std::string>& selected_disk, const ThemePalette& palette,
-                const FontSet& fonts);
+void drive_card(const sys_backend::DiskStat& drive, std::optional<std::string>& selected_disk,
+                const ThemePalette& palette, const FontSet& fonts);
 
 // The drive's badge, its name (a click selects it, or returns to all disks when it was the
 // chosen one) and its rates right-aligned.
-void drive_list_item(const DiskStat& drive, bool selected, std::optional<std::string>& selected_disk,
+void drive_list_item(const sys_backend::DiskStat& drive, bool selected, std::optional<std::string>& selected_disk,
                      const ThemePalette& palette, const FontSet& fonts);
 
 // A click on a drive's name: choose it, or go back to all disks when it was the chosen one.

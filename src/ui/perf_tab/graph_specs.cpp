@@ -2,6 +2,13 @@
 
 #include "ui/perf_tab/perf_texts.h"
 
+using config::KernelOverlay;
+using monitor::HardwareInfo;
+using monitor::HistoryRing;
+using monitor::MonitorHistory;
+using monitor::memory_used_pct;
+using sys_backend::PerfMetrics;
+
 namespace ui {
 namespace {
 

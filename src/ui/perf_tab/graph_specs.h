@@ -18,8 +18,8 @@ inline constexpr const char* kDiskGraphTitle = "緑: 読取 (Read)   黄/橙: �
 
 struct GraphSpec {
     std::string title;
-    const HistoryRing* primary = nullptr;  // never null once built
-    const HistoryRing* secondary = nullptr;
+    const monitor::HistoryRing* primary = nullptr;  // never null once built
+    const monitor::HistoryRing* secondary = nullptr;
     Rgba primary_colour{};
     Rgba secondary_colour{};
     bool show_secondary = false;
@@ -34,23 +34,25 @@ struct CardGraph {
 };
 
 // The one CPU graph of the Combined layout (also shown before any per-core ring exists).
-GraphSpec combined_cpu_graph(const PerfMetrics& metrics, const MonitorHistory& history, const HardwareInfo& hardware,
-                             KernelOverlay overlay, const ThemePalette& palette);
+GraphSpec combined_cpu_graph(const sys_backend::PerfMetrics& metrics, const monitor::MonitorHistory& history,
+                             const monitor::HardwareInfo& hardware, config::KernelOverlay overlay,
+                             const ThemePalette& palette);
 
 // The cell of logical CPU `core` (below history.core_hists.size()).
-GraphSpec core_graph(const PerfMetrics& metrics, const MonitorHistory& history, std::size_t core,
+GraphSpec core_graph(const sys_backend::PerfMetrics& metrics, const monitor::MonitorHistory& history, std::size_t core,
                      const ThemePalette& palette);
 
 // Memory, GPU and, when the NPU is known, NPU, left to right.
-std::vector<CardGraph> memory_row_graphs(const PerfMetrics& metrics, const MonitorHistory& history,
-                                         const HardwareInfo& hardware, const ThemePalette& palette);
+std::vector<CardGraph> memory_row_graphs(const sys_backend::PerfMetrics& metrics,
+                                         const monitor::MonitorHistory& history, const monitor::HardwareInfo& hardware,
+                                         const ThemePalette& palette);
 
 // The read/write graph of the disk row.
 GraphSpec disk_history_graph(const SelectedDisk& disk, float peak, const ThemePalette& palette);
 
 // The compact mode's graphs, top to bottom: CPU, memory, disk, GPU and, with an NPU, NPU.
-std::vector<GraphSpec> compact_graphs(const PerfMetrics& metrics, const MonitorHistory& history,
-                                      const HardwareInfo& hardware, KernelOverlay overlay, const SelectedDisk& disk,
-                                      float peak, const ThemePalette& palette);
+std::vector<GraphSpec> compact_graphs(const sys_backend::PerfMetrics& metrics, const monitor::MonitorHistory& history,
+                                      const monitor::HardwareInfo& hardware, config::KernelOverlay overlay,
+                                      const SelectedDisk& disk, float peak, const ThemePalette& palette);
 
 }  // namespace ui

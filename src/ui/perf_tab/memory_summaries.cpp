@@ -5,6 +5,8 @@
 #include "ui/widgets/group_box.h"
 #include "ui/widgets/paint.h"
 
+using sys_backend::PerfMetrics;
+
 namespace ui {
 namespace {
 

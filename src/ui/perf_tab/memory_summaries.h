@@ -8,7 +8,7 @@
 
 namespace ui {
 
-void memory_summary_columns(const PerfMetrics& metrics, const ThemePalette& palette, const FontSet& fonts);
+void memory_summary_columns(const sys_backend::PerfMetrics& metrics, const ThemePalette& palette, const FontSet& fonts);
 
 // One column, at least `width` wide: two cards 4 pt apart.
 void memory_summary_left(const std::array<SummaryCard, 4>& cards, float width, const ThemePalette& palette,

@@ -20,11 +20,11 @@ namespace ui {
 
 // The view's read-only inputs for one frame.
 struct PerfViewInputs {
-    const PerfMetrics& metrics;
-    const MonitorHistory& history;
-    const HardwareInfo& hardware;
-    CpuLayout cpu_layout;
-    KernelOverlay kernel_overlay;
+    const sys_backend::PerfMetrics& metrics;
+    const monitor::MonitorHistory& history;
+    const monitor::HardwareInfo& hardware;
+    config::CpuLayout cpu_layout;
+    config::KernelOverlay kernel_overlay;
     const ThemePalette& palette;
     const FontSet& fonts;
 

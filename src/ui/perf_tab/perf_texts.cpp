@@ -5,6 +5,11 @@
 #include "monitor/history.h"
 #include "ui/widgets/format.h"
 
+using config::KernelOverlay;
+using monitor::memory_used_pct;
+using sys_backend::DiskBus;
+using sys_backend::PerfMetrics;
+
 namespace ui {
 namespace {
 

@@ -8,6 +8,12 @@
 #include "ui/perf_tab/memory_summaries.h"
 #include "ui/perf_tab/selected_disk.h"
 
+using config::CpuLayout;
+using config::KernelOverlay;
+using monitor::HardwareInfo;
+using monitor::MonitorHistory;
+using sys_backend::PerfMetrics;
+
 namespace ui {
 
 UiAction perf_full_view(const PerfViewInputs& in, std::optional<std::string>& selected_disk) {

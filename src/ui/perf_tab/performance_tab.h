@@ -18,8 +18,9 @@
 namespace ui {
 
 // Draws into the current window; returns SetCompactMode (arg 1 on, 0 off) or none.
-UiAction draw_performance_tab(const PerfMetrics& metrics, const MonitorHistory& history, const HardwareInfo& hardware,
-                              CpuLayout cpu_layout, KernelOverlay kernel_overlay, bool compact_mode,
+UiAction draw_performance_tab(const sys_backend::PerfMetrics& metrics, const monitor::MonitorHistory& history,
+                              const monitor::HardwareInfo& hardware, config::CpuLayout cpu_layout,
+                              config::KernelOverlay kernel_overlay, bool compact_mode,
                               std::optional<std::string>& selected_disk, const ThemePalette& palette,
                               const FontSet& fonts);
 

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+using monitor::HistoryRing;
+using monitor::MonitorHistory;
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::PerfMetrics;
+
 namespace ui {
 
 SelectedDisk find_selected_disk(const PerfMetrics& metrics, const MonitorHistory& history,

@@ -16,8 +16,8 @@ inline constexpr std::string_view kAllDisksName = "すべて (_Total)";
 
 struct SelectedDisk {
     std::string name;
-    const HistoryRing* read_hist = nullptr;   // KB/s; never null once built
-    const HistoryRing* write_hist = nullptr;  // KB/s; never null once built
+    const monitor::HistoryRing* read_hist = nullptr;   // KB/s; never null once built
+    const monitor::HistoryRing* write_hist = nullptr;  // KB/s; never null once built
     std::uint64_t read_bps = 0;
     std::uint64_t write_bps = 0;
     float active_pct = 0;
@@ -26,7 +26,7 @@ struct SelectedDisk {
 // The drive of `selected_disk` in the sample (first match), drawn over its own history when
 // there is one yet and over the all-disks rings otherwise; all disks when nothing is chosen or
 // the id is not in the sample. The rings point into `history`.
-SelectedDisk find_selected_disk(const PerfMetrics& metrics, const MonitorHistory& history,
+SelectedDisk find_selected_disk(const sys_backend::PerfMetrics& metrics, const monitor::MonitorHistory& history,
                                 const std::optional<std::string>& selected_disk);
 
 // The largest value of both rings, at least 256 KB/s; values that are not numbers are skipped.
@@ -35,6 +35,6 @@ float disk_peak(const SelectedDisk& disk);
 // The disk graphs' scale maximum: 20 % above the peak.
 float disk_scale_max(float peak);
 
-std::size_t ext_drive_count(const PerfMetrics& metrics);
+std::size_t ext_drive_count(const sys_backend::PerfMetrics& metrics);
 
 }  // namespace ui

@@ -9,6 +9,10 @@
 #include "ui/widgets/paint.h"
 #include "ui/widgets/widgets.h"
 
+using monitor::MonitorHistory;
+using monitor::PerfCounter;
+using monitor::counter_average;
+
 namespace ui {
 namespace {
 

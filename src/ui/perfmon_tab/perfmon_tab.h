@@ -37,8 +37,8 @@ inline constexpr double kScaleMaxHigh = 10'000'000.0;
 inline constexpr float kPerfmonTableMinHeightPt = 130.0f;
 
 bool is_main_counter(std::string_view id);
-void enable_all_counters(std::vector<PerfCounter>& counters);
-void enable_main_counters_only(std::vector<PerfCounter>& counters);
+void enable_all_counters(std::vector<monitor::PerfCounter>& counters);
+void enable_main_counters_only(std::vector<monitor::PerfCounter>& counters);
 
 // The recorded lines of the log, its header not counted.
 std::size_t kept_log_line_count(const std::vector<std::string>& log_lines);
@@ -57,7 +57,7 @@ struct CounterStatTexts {
     std::string max;
     friend bool operator==(const CounterStatTexts&, const CounterStatTexts&) = default;
 };
-CounterStatTexts counter_stat_texts(const PerfCounter& counter);
+CounterStatTexts counter_stat_texts(const monitor::PerfCounter& counter);
 
 // A scale maximum as edited: kept within 1..10,000,000; NaN becomes 1.
 float clamp_scale_max(double value);
@@ -67,12 +67,14 @@ float perfmon_graph_width(float avail_width, float px_per_pt);
 float perfmon_graph_height(float avail_height, float px_per_pt);
 
 // The pieces of the view, each the next layout item(s) of the current window.
-void perfmon_toolbar(MonitorHistory& history, const ThemePalette& palette, const FontSet& fonts, UiAction& action);
-void perfmon_log_status(const MonitorHistory& history, const ThemePalette& palette, const FontSet& fonts);
+void perfmon_toolbar(monitor::MonitorHistory& history, const ThemePalette& palette, const FontSet& fonts,
+                     UiAction& action);
+void perfmon_log_status(const monitor::MonitorHistory& history, const ThemePalette& palette, const FontSet& fonts);
 void perfmon_header(const ThemePalette& palette, const FontSet& fonts);
-void perfmon_counter_list(std::vector<PerfCounter>& counters, const ThemePalette& palette, const FontSet& fonts);
-void perfmon_counter_row(PerfCounter& counter, const ThemePalette& palette, const FontSet& fonts);
+void perfmon_counter_list(std::vector<monitor::PerfCounter>& counters, const ThemePalette& palette,
+                          const FontSet& fonts);
+void perfmon_counter_row(monitor::PerfCounter& counter, const ThemePalette& palette, const FontSet& fonts);
 
-UiAction draw_perfmon_tab(MonitorHistory& history, const ThemePalette& palette, const FontSet& fonts);
+UiAction draw_perfmon_tab(monitor::MonitorHistory& history, const ThemePalette& palette, const FontSet& fonts);
 
 }  // namespace ui

@@ -10,6 +10,12 @@
 #include "ui/proc_tab/process_tree.h"
 #include "ui/widgets/format.h"
 
+using config::ProcSortCol;
+using config::ProcTreeMode;
+using config::SortDir;
+using config::SysScope;
+using sys_backend::ProcessRow;
+
 namespace ui {
 namespace {
 

@@ -21,7 +21,7 @@ namespace ui {
 // One line of the table: a row of the process list and its depth in the tree (0 in the flat
 // list and for top-level rows).
 struct ProcEntry {
-    const ProcessRow* row = nullptr;
+    const sys_backend::ProcessRow* row = nullptr;
     std::uint32_t depth = 0;
     friend bool operator==(const ProcEntry&, const ProcEntry&) = default;
 };
@@ -29,8 +29,8 @@ struct ProcEntry {
 // ---- Toolbar ----
 
 std::string proc_count_label(std::size_t count);         // "プロセス数: 12"
-std::string_view proc_tree_button_text(ProcTreeMode mode);  // names the mode a click switches to
-std::string_view proc_scope_button_text(SysScope scope);    // names the scope in force
+std::string_view proc_tree_button_text(config::ProcTreeMode mode);  // names the mode a click switches to
+std::string_view proc_scope_button_text(config::SysScope scope);    // names the scope in force
 
 // ---- Filter and order ----
 
@@ -38,28 +38,29 @@ std::string_view proc_scope_button_text(SysScope scope);    // names the scope i
 // `user` after the last backslash, or all of it) lower-cased equals user_needle (the current user's
 // lower-cased name; empty lets every row through). Search: an empty search_needle, or one found
 // (contains_text) in the lower-cased name, the decimal PID or the lower-cased user.
-bool process_filter(const ProcessRow& row, std::string_view user_needle, std::string_view search_needle,
-                    SysScope scope);
+bool process_filter(const sys_backend::ProcessRow& row, std::string_view user_needle, std::string_view search_needle,
+                    config::SysScope scope);
 
 // The disk I/O figure: read + write, saturating at the largest 64-bit value.
-std::uint64_t disk_io_bps(const ProcessRow& row);
+std::uint64_t disk_io_bps(const sys_backend::ProcessRow& row);
 
 // The comparison behind the ordering: names and users lower-cased by bytes, PIDs, memory,
 // disk I/O and threads as unsigned numbers, the percentages by IEEE total order (NaNs after
 // +inf, -NaN before -inf). Desc reverses the result.
-std::weak_ordering compare_process_rows(const ProcessRow& a, const ProcessRow& b, ProcSortCol column, SortDir dir);
+std::weak_ordering compare_process_rows(const sys_backend::ProcessRow& a, const sys_backend::ProcessRow& b,
+                                        config::ProcSortCol column, config::SortDir dir);
 
 // The direction a column starts in when its header is clicked while another is current.
-SortDir proc_starting_direction(ProcSortCol column);
+config::SortDir proc_starting_direction(config::ProcSortCol column);
 
 struct ProcSort {
-    ProcSortCol column = ProcSortCol::Cpu;
-    SortDir dir = SortDir::Desc;
+    config::ProcSortCol column = config::ProcSortCol::Cpu;
+    config::SortDir dir = config::SortDir::Desc;
     friend bool operator==(const ProcSort&, const ProcSort&) = default;
 };
 // After a click on the header of `clicked`: the current column flips its direction, another
 // becomes current in its starting direction.
-ProcSort proc_header_click(ProcSort current, ProcSortCol clicked);
+ProcSort proc_header_click(ProcSort current, config::ProcSortCol clicked);
 
 // ---- Tree ----
 
@@ -73,21 +74,22 @@ struct ProcChildren {
 // Appends the row at position `root` of `ordered` at depth 0 and then its descendants, depth
 // first (an explicit stack, so a chain of any length fits), each row once: `visited` is by
 // position. Depths stop growing at 12.
-void flatten_process_tree(std::span<const ProcessRow* const> ordered, std::uint32_t root, const ProcChildren& children,
-                          std::vector<bool>& visited, std::vector<ProcEntry>& out);
+void flatten_process_tree(std::span<const sys_backend::ProcessRow* const> ordered, std::uint32_t root,
+                          const ProcChildren& children, std::vector<bool>& visited, std::vector<ProcEntry>& out);
 
 // The ordered rows as a tree, each row once: a row hangs under the first row that holds its
 // parent PID when is_child_of allows it (ui/proc_tab/process_tree.h), the others are roots;
 // parents before children, siblings in the given order. Rows that only a loop of parent links
 // leaves unplaced become further roots, in the given order, with their descendants under them.
-std::vector<ProcEntry> process_tree(std::span<const ProcessRow* const> ordered);
+std::vector<ProcEntry> process_tree(std::span<const sys_backend::ProcessRow* const> ordered);
 
 // The display list of one frame: filtered (process_filter with the needles made from `search`
 // and `user_name`), stably ordered, and as a tree when the mode is Tree and the search needle
 // is empty; otherwise flat at depth 0.
-std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& processes, std::string_view search,
-                                            std::string_view user_name, ProcTreeMode mode, SysScope scope,
-                                            ProcSortCol column, SortDir dir);
+std::vector<ProcEntry> process_display_list(const std::vector<sys_backend::ProcessRow>& processes,
+                                            std::string_view search, std::string_view user_name,
+                                            config::ProcTreeMode mode, config::SysScope scope,
+                                            config::ProcSortCol column, config::SortDir dir);
 
 // ---- Kept across frames ----
 
@@ -95,10 +97,10 @@ std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& proce
 struct ProcListQuery {
     std::string search;
     std::string user_name;
-    ProcTreeMode mode = ProcTreeMode::Flat;
-    SysScope scope = SysScope::AllUsers;
-    ProcSortCol column = ProcSortCol::Cpu;
-    SortDir dir = SortDir::Desc;
+    config::ProcTreeMode mode = config::ProcTreeMode::Flat;
+    config::SysScope scope = config::SysScope::AllUsers;
+    config::ProcSortCol column = config::ProcSortCol::Cpu;
+    config::SortDir dir = config::SortDir::Desc;
     friend bool operator==(const ProcListQuery&, const ProcListQuery&) = default;
 };
 
@@ -109,23 +111,23 @@ struct ProcRowKeys {
 };
 
 // process_display_list with the row keys of `keys`, which it fills when they are empty.
-std::vector<ProcEntry> process_display_list(const ProcListQuery& query, const std::vector<ProcessRow>& processes,
-                                            ProcRowKeys& keys);
+std::vector<ProcEntry> process_display_list(const ProcListQuery& query,
+                                            const std::vector<sys_backend::ProcessRow>& processes, ProcRowKeys& keys);
 
 // The display list and the selected row kept across frames (KeptList, KeptSelection), so a
 // frame with nothing new draws its visible rows and nothing else.
 class ProcDisplayCache {
 public:
     // The entries point into `processes`; they hold until the next call.
-    const std::vector<ProcEntry>& entries(const std::vector<ProcessRow>& processes, std::uint64_t generation,
-                                          const ProcListQuery& query);
+    const std::vector<ProcEntry>& entries(const std::vector<sys_backend::ProcessRow>& processes,
+                                          std::uint64_t generation, const ProcListQuery& query);
     // The first row with the selected PID.
-    const ProcessRow* selected(const std::vector<ProcessRow>& processes, std::uint64_t generation,
-                               const std::optional<std::uint32_t>& pid);
+    const sys_backend::ProcessRow* selected(const std::vector<sys_backend::ProcessRow>& processes,
+                                            std::uint64_t generation, const std::optional<std::uint32_t>& pid);
 
 private:
-    KeptList<ProcessRow, ProcListQuery, ProcRowKeys, std::vector<ProcEntry>> entries_;
-    KeptSelection<ProcessRow, std::uint32_t> selected_;
+    KeptList<sys_backend::ProcessRow, ProcListQuery, ProcRowKeys, std::vector<ProcEntry>> entries_;
+    KeptSelection<sys_backend::ProcessRow, std::uint32_t> selected_;
 };
 
 // ---- Columns and cells ----
@@ -137,7 +139,7 @@ struct ProcColumn {
     float width = 0;  // points
     ProcCell cell = ProcCell::Name;
     bool sortable = true;
-    ProcSortCol sort = ProcSortCol::Name;  // when sortable
+    config::ProcSortCol sort = config::ProcSortCol::Name;  // when sortable
 };
 
 // The columns left to right; without an NPU its column is left out.
@@ -159,7 +161,7 @@ bool proc_cell_monospace(ProcCell cell);
 
 enum class ProcCommand : std::uint8_t { Properties, OpenLocation, Track, Affinity, End, EndTree };
 
-UiAction proc_command_action(ProcCommand command, const ProcessRow& row);
+UiAction proc_command_action(ProcCommand command, const sys_backend::ProcessRow& row);
 UiAction priority_action(std::uint8_t class_index, std::uint32_t pid);
 
 struct PriorityEntry {
@@ -177,6 +179,6 @@ struct ProcButton {
 std::span<const ProcButton> proc_buttons();
 
 // The selected process under the table: its PID and shortened path, or the protected-path note.
-std::string proc_selection_text(const ProcessRow& row);
+std::string proc_selection_text(const sys_backend::ProcessRow& row);
 
 }  // namespace ui

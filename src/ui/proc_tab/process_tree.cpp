@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstddef>
 
+using sys_backend::ProcessRow;
+
 namespace ui {
 
 PidSlots::PidSlots(std::size_t count) : mask_(std::bit_ceil(std::max<std::size_t>(2 * count, 16)) - 1) {

@@ -16,7 +16,7 @@ namespace ui {
 // holds it). A parent PID of 0 means "no parent", and a row's own PID is not its parent. A child
 // that started before the row holding its parent PID (both start times known, that is non-zero)
 // was started by an earlier process with that PID, which a younger one has taken over since.
-bool is_child_of(const ProcessRow& child, std::uint32_t parent_pid, const ProcessRow* parent);
+bool is_child_of(const sys_backend::ProcessRow& child, std::uint32_t parent_pid, const sys_backend::ProcessRow* parent);
 
 // PIDs to numbers of the caller's (slots) in one flat table, open addressing at most half full:
 // one allocation for the whole list, where a node-based map allocates once per process.
@@ -56,7 +56,7 @@ struct EndTargets {
 // with it). The requested PID is included even when no row has it, so the descendants of an
 // exited root are still found; the tree of PID 0 is PID 0 alone. `own_pid` is never a target.
 // Linear in the rows: the children are indexed once.
-EndTargets collect_end_targets(const std::vector<ProcessRow>& processes, std::uint32_t pid, bool whole_tree,
-                               std::uint32_t own_pid);
+EndTargets collect_end_targets(const std::vector<sys_backend::ProcessRow>& processes, std::uint32_t pid,
+                               bool whole_tree, std::uint32_t own_pid);
 
 }  // namespace ui

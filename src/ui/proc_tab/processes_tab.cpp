@@ -11,6 +11,12 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/paint.h"
 
+using config::ProcSortCol;
+using config::ProcTreeMode;
+using config::SortDir;
+using config::SysScope;
+using sys_backend::ProcessRow;
+
 namespace ui {
 namespace {
 

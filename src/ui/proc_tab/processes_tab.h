@@ -24,23 +24,23 @@ namespace ui {
 // generation (counted up by whoever replaces or edits them) and the settings stay. When
 // `reveal_selected` points to true, this frame scrolls the rows so that the selected process is
 // in view and clears the flag.
-UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::uint64_t processes_generation,
+UiAction draw_processes_tab(const std::vector<sys_backend::ProcessRow>& processes, std::uint64_t processes_generation,
                             ProcDisplayCache& display_cache, std::optional<std::uint32_t>& selected_pid,
-                            std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
-                            ProcSortCol& proc_sort_col, SortDir& proc_sort_dir, bool npu_hidden,
-                            const std::string& user_name, const ThemePalette& palette, const FontSet& fonts,
-                            bool* reveal_selected = nullptr);
+                            std::string& process_search, config::ProcTreeMode& proc_tree_mode,
+                            config::SysScope& sys_scope, config::ProcSortCol& proc_sort_col,
+                            config::SortDir& proc_sort_dir, bool npu_hidden, const std::string& user_name,
+                            const ThemePalette& palette, const FontSet& fonts, bool* reveal_selected = nullptr);
 
 // The pieces, in the order the view draws them.
 
 // 検索: [proc_search] クリア | tree button, scope button (the count is the frame's).
-void proc_toolbar(std::string& process_search, ProcTreeMode& proc_tree_mode, SysScope& sys_scope,
+void proc_toolbar(std::string& process_search, config::ProcTreeMode& proc_tree_mode, config::SysScope& sys_scope,
                   const FontSet& fonts);
 
 // The header cells; a click on a sortable one changes the sort for the next frame.
-void proc_header(std::span<const ProcColumn> columns, ProcSortCol& proc_sort_col, SortDir& proc_sort_dir,
-                 const ThemePalette& palette, const FontSet& fonts);
-void sortable_header_cell(const ProcColumn& column, ProcSortCol& proc_sort_col, SortDir& proc_sort_dir,
+void proc_header(std::span<const ProcColumn> columns, config::ProcSortCol& proc_sort_col,
+                 config::SortDir& proc_sort_dir, const ThemePalette& palette, const FontSet& fonts);
+void sortable_header_cell(const ProcColumn& column, config::ProcSortCol& proc_sort_col, config::SortDir& proc_sort_dir,
                           const ThemePalette& palette, const FontSet& fonts);
 
 // One table row: its cells, selection on a click of the first cell, details on a double click.
@@ -50,12 +50,12 @@ CellResponse proc_row_cells(const ProcEntry& entry, std::span<const ProcColumn> 
                             UiAction& action, const ThemePalette& palette, const FontSet& fonts);
 
 // The entries of a row's context menu and its priority submenu; each writes its action.
-void proc_context_menu(const ProcessRow& row, UiAction& action);
+void proc_context_menu(const sys_backend::ProcessRow& row, UiAction& action);
 void priority_submenu(std::uint32_t pid, UiAction& action);
 
 // Under the table: the selected process's PID and path, and the buttons, disabled without one.
-void proc_selection_bar(const ProcessRow* selected, UiAction& action, const ThemePalette& palette,
+void proc_selection_bar(const sys_backend::ProcessRow* selected, UiAction& action, const ThemePalette& palette,
                         const FontSet& fonts);
-void proc_action_buttons(const ProcessRow* selected, UiAction& action);
+void proc_action_buttons(const sys_backend::ProcessRow* selected, UiAction& action);
 
 }  // namespace ui

@@ -9,6 +9,10 @@
 #include "ui/widgets/group_box.h"
 #include "ui/widgets/paint.h"
 
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceOp;
+using sys_backend::ServiceStartType;
+
 namespace ui {
 namespace {
 

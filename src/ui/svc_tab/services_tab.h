@@ -20,7 +20,7 @@ namespace ui {
 // Draws the view into the current window; returns the action of this frame (none when the
 // user asked for nothing). The display list is display_cache's, kept while the services and
 // their generation (counted up by whoever replaces them) and the settings stay.
-UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::uint64_t services_generation,
+UiAction draw_services_tab(const std::vector<sys_backend::ServiceInfo>& services, std::uint64_t services_generation,
                            SvcDisplayCache& display_cache, std::optional<std::string>& selected_service,
                            std::string& service_search, ServiceStatusFilter& service_status_filter,
                            ServiceSortCol& service_sort_col, bool& service_sort_desc, std::uint8_t& startup_choice,
@@ -40,22 +40,22 @@ void svc_header_cell(const SvcColumn& column, ServiceSortCol& service_sort_col, 
 
 // One table row: its cells; a click on the first selects the service and copies its start type
 // into the combo box's choice.
-void svc_rows(const ServiceInfo& service, std::optional<std::string>& selected_service, std::uint8_t& startup_choice,
-              UiAction& action, const ThemePalette& palette, const FontSet& fonts);
-CellResponse svc_row_cells(const ServiceInfo& service, bool selected, UiAction& action, const ThemePalette& palette,
-                           const FontSet& fonts);
+void svc_rows(const sys_backend::ServiceInfo& service, std::optional<std::string>& selected_service,
+              std::uint8_t& startup_choice, UiAction& action, const ThemePalette& palette, const FontSet& fonts);
+CellResponse svc_row_cells(const sys_backend::ServiceInfo& service, bool selected, UiAction& action,
+                           const ThemePalette& palette, const FontSet& fonts);
 
 // The entries of a row's context menu; each writes its action.
-void svc_context_menu(const ServiceInfo& service, UiAction& action);
+void svc_context_menu(const sys_backend::ServiceInfo& service, UiAction& action);
 
 // Below the table: the titled box with the selected service's panel, or a hint without one.
-void svc_service_panel(const ServiceInfo* selected, std::uint8_t& startup_choice, UiAction& action,
+void svc_service_panel(const sys_backend::ServiceInfo* selected, std::uint8_t& startup_choice, UiAction& action,
                        const ThemePalette& palette, const FontSet& fonts);
-void svc_panel(const ServiceInfo* selected, std::uint8_t& startup_choice, UiAction& action,
+void svc_panel(const sys_backend::ServiceInfo* selected, std::uint8_t& startup_choice, UiAction& action,
                const ThemePalette& palette, const FontSet& fonts);
-void svc_detail_header(const ServiceInfo& service, const ThemePalette& palette, const FontSet& fonts);
-void svc_account_label(const ServiceInfo& service, const ThemePalette& palette, const FontSet& fonts);
-void svc_control_panel(const ServiceInfo& service, std::uint8_t& startup_choice, UiAction& action,
+void svc_detail_header(const sys_backend::ServiceInfo& service, const ThemePalette& palette, const FontSet& fonts);
+void svc_account_label(const sys_backend::ServiceInfo& service, const ThemePalette& palette, const FontSet& fonts);
+void svc_control_panel(const sys_backend::ServiceInfo& service, std::uint8_t& startup_choice, UiAction& action,
                        const FontSet& fonts);
 void svc_startup_options(std::uint8_t& startup_choice);
 

@@ -7,6 +7,10 @@
 #include "ui/base/labels.h"
 #include "ui/widgets/format.h"
 
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceOp;
+using sys_backend::ServiceState;
+
 namespace ui {
 namespace {
 

@@ -35,18 +35,20 @@ std::span<const StatusFilterEntry> status_filter_entries();
 // Status: All passes everything; RunningOnly and StoppedOnly only that exact state, so pending,
 // paused and unknown services show under All alone. Search: an empty needle, or one found in
 // the lower-cased name, display name or description (not the account or the binary path).
-bool service_filter(const ServiceInfo& service, std::string_view search_needle, ServiceStatusFilter filter);
+bool service_filter(const sys_backend::ServiceInfo& service, std::string_view search_needle,
+                    ServiceStatusFilter filter);
 
 // Whether a goes before b: names lower-cased by bytes, states and start types in their
 // enumeration order, PIDs unsigned. `descending` swaps the operands, so ties stay ties and a
 // stable sort keeps the loader's order in both directions.
-bool compare_service_rows(const ServiceInfo& a, const ServiceInfo& b, ServiceSortCol column, bool descending);
+bool compare_service_rows(const sys_backend::ServiceInfo& a, const sys_backend::ServiceInfo& b, ServiceSortCol column,
+                          bool descending);
 
 // The display list of one frame: the services that pass the filter with the needle made from
 // `search`, in list order, then stably ordered.
-std::vector<const ServiceInfo*> service_display_list(const std::vector<ServiceInfo>& services, std::string_view search,
-                                                     ServiceStatusFilter filter, ServiceSortCol column,
-                                                     bool descending);
+std::vector<const sys_backend::ServiceInfo*> service_display_list(const std::vector<sys_backend::ServiceInfo>& services,
+                                                                  std::string_view search, ServiceStatusFilter filter,
+                                                                  ServiceSortCol column, bool descending);
 
 // What a display list depends on besides the services.
 struct SvcListQuery {
@@ -65,22 +67,23 @@ struct SvcRowKeys {
 };
 
 // service_display_list with the keys of `keys`, which it fills when they are empty.
-std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query, const std::vector<ServiceInfo>& services,
-                                                     SvcRowKeys& keys);
+std::vector<const sys_backend::ServiceInfo*> service_display_list(const SvcListQuery& query,
+                                                                  const std::vector<sys_backend::ServiceInfo>& services,
+                                                                  SvcRowKeys& keys);
 
 // The display list and the selected service kept across frames (KeptList, KeptSelection).
 class SvcDisplayCache {
 public:
     // Points into `services`; holds until the next call.
-    const std::vector<const ServiceInfo*>& shown(const std::vector<ServiceInfo>& services, std::uint64_t generation,
-                                                 const SvcListQuery& query);
+    const std::vector<const sys_backend::ServiceInfo*>& shown(const std::vector<sys_backend::ServiceInfo>& services,
+                                                              std::uint64_t generation, const SvcListQuery& query);
     // The first service with the selected name.
-    const ServiceInfo* selected(const std::vector<ServiceInfo>& services, std::uint64_t generation,
-                                const std::optional<std::string>& name);
+    const sys_backend::ServiceInfo* selected(const std::vector<sys_backend::ServiceInfo>& services,
+                                             std::uint64_t generation, const std::optional<std::string>& name);
 
 private:
-    KeptList<ServiceInfo, SvcListQuery, SvcRowKeys, std::vector<const ServiceInfo*>> shown_;
-    KeptSelection<ServiceInfo, std::string> selected_;
+    KeptList<sys_backend::ServiceInfo, SvcListQuery, SvcRowKeys, std::vector<const sys_backend::ServiceInfo*>> shown_;
+    KeptSelection<sys_backend::ServiceInfo, std::string> selected_;
 };
 
 struct SvcSort {
@@ -107,19 +110,19 @@ struct SvcColumn {
 // The columns left to right.
 std::span<const SvcColumn> svc_columns();
 
-std::string_view service_state_text(ServiceState state);
+std::string_view service_state_text(sys_backend::ServiceState state);
 // p24 running, p25 pending either way, p7 otherwise.
-Rgba service_state_colour(ServiceState state, const ThemePalette& palette);
+Rgba service_state_colour(sys_backend::ServiceState state, const ThemePalette& palette);
 
 // The text of any cell of a service.
-std::string svc_cell_text(const ServiceInfo& service, SvcCell cell);
+std::string svc_cell_text(const sys_backend::ServiceInfo& service, SvcCell cell);
 
 // ---- Panel ----
 
-std::string svc_detail_title(const ServiceInfo& service);  // "表示名 (name)"
-std::string svc_account_text(const ServiceInfo& service);  // "実行アカウント: ..."
+std::string svc_detail_title(const sys_backend::ServiceInfo& service);  // "表示名 (name)"
+std::string svc_account_text(const sys_backend::ServiceInfo& service);  // "実行アカウント: ..."
 // The description, or the binary path when there is none, shortened to 105 characters.
-std::string svc_panel_note(const ServiceInfo& service);
+std::string svc_panel_note(const sys_backend::ServiceInfo& service);
 
 struct StartupOption {
     std::string_view label;
@@ -134,8 +137,8 @@ std::string startup_choice_text(std::uint8_t choice);
 // ---- Actions ----
 
 UiAction reload_services_action();
-UiAction service_control_action(ServiceOp op, const ServiceInfo& service);
-UiAction service_startup_action(std::uint8_t choice, const ServiceInfo& service);
-UiAction service_go_to_process_action(const ServiceInfo& service);
+UiAction service_control_action(sys_backend::ServiceOp op, const sys_backend::ServiceInfo& service);
+UiAction service_startup_action(std::uint8_t choice, const sys_backend::ServiceInfo& service);
+UiAction service_go_to_process_action(const sys_backend::ServiceInfo& service);
 
 }  // namespace ui

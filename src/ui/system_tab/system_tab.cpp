@@ -11,6 +11,14 @@
 #include "ui/widgets/paint.h"
 #include "ui/widgets/spacing.h"
 
+using monitor::HardwareInfo;
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::NpuStatus;
+using sys_backend::PerfMetrics;
+using sys_backend::UserSessionRow;
+using sys_backend::VolumeRow;
+
 namespace ui {
 
 const std::array<SessionColumn, 4> kSessionColumns{{

@@ -24,13 +24,13 @@ inline constexpr float kSystemLabelCellPt = 170.0f;
 inline constexpr float kSystemSectionGapPt = 6.0f;
 
 // The four label/value rows of the hardware section, top to bottom.
-std::array<InfoRow, 4> hardware_rows(const HardwareInfo& hardware);
+std::array<InfoRow, 4> hardware_rows(const monitor::HardwareInfo& hardware);
 
 // The NPU row's text: the not-fitted note, or the detected device with its vendor.
-std::string npu_status_text(const NpuStatus& npu);
+std::string npu_status_text(const sys_backend::NpuStatus& npu);
 
 // "読取 {rate}  |  書込 {rate}  |  アクティブ {pct}%".
-std::string disk_totals_text(const PerfMetrics& metrics);
+std::string disk_totals_text(const sys_backend::PerfMetrics& metrics);
 
 struct DiskRowTexts {
     std::string badge;     // "[外部]" or "[内蔵]"
@@ -38,10 +38,10 @@ struct DiskRowTexts {
     float fraction = 0;    // of the activity bar, within 0..1
     std::string bar_text;  // "アクティブ {pct}%"
 };
-DiskRowTexts disk_row_texts(const DiskStat& disk);
+DiskRowTexts disk_row_texts(const sys_backend::DiskStat& disk);
 
 // p25 for an external drive's badge, p7 for an internal one's.
-Rgba disk_badge_colour(DiskBus bus, const ThemePalette& palette);
+Rgba disk_badge_colour(sys_backend::DiskBus bus, const ThemePalette& palette);
 
 struct VolumeUsage {
     std::uint64_t used = 0;  // 0 when the free space exceeds the total
@@ -50,7 +50,7 @@ struct VolumeUsage {
     std::string bar_text;    // "{pct}% 使用 ({used} / {total})"
     std::string free_text;   // "空き: {free}"
 };
-VolumeUsage volume_usage(const VolumeRow& volume);
+VolumeUsage volume_usage(const sys_backend::VolumeRow& volume);
 
 struct SessionColumn {
     std::string_view header;
@@ -69,20 +69,23 @@ CellOffset cell_text_offset(float cell_w, float cell_h, float text_w, float text
 
 // The whole view, drawn into the current window's remaining content region. Returns
 // RescanNpu after a click on the rescan button, otherwise the none action.
-UiAction draw_system_tab(const HardwareInfo& hardware, const PerfMetrics& metrics,
-                         const std::vector<UserSessionRow>& sessions, const std::vector<VolumeRow>& volumes,
-                         const ThemePalette& palette, const FontSet& fonts);
+UiAction draw_system_tab(const monitor::HardwareInfo& hardware, const sys_backend::PerfMetrics& metrics,
+                         const std::vector<sys_backend::UserSessionRow>& sessions,
+                         const std::vector<sys_backend::VolumeRow>& volumes, const ThemePalette& palette,
+                         const FontSet& fonts);
 
 // The four sections, one below the other; the rescan button writes `action`.
-void system_sections(const HardwareInfo& hardware, const PerfMetrics& metrics,
-                     const std::vector<UserSessionRow>& sessions, const std::vector<VolumeRow>& volumes,
-                     const ThemePalette& palette, const FontSet& fonts, UiAction& action);
+void system_sections(const monitor::HardwareInfo& hardware, const sys_backend::PerfMetrics& metrics,
+                     const std::vector<sys_backend::UserSessionRow>& sessions,
+                     const std::vector<sys_backend::VolumeRow>& volumes, const ThemePalette& palette,
+                     const FontSet& fonts, UiAction& action);
 
 // One row of the hardware section: the label in its fixed cell (p7), then the value (p6).
 void system_info_row(std::string_view label, std::string_view value, const ThemePalette& palette,
                      const FontSet& fonts);
 
 // The NPU row: label, state and the rescan button, whose click sets `action` to RescanNpu.
-void npu_status_line(const NpuStatus& npu, const ThemePalette& palette, const FontSet& fonts, UiAction& action);
+void npu_status_line(const sys_backend::NpuStatus& npu, const ThemePalette& palette, const FontSet& fonts,
+                     UiAction& action);
 
 }  // namespace ui

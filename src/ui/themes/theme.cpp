@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+using config::AppConfig;
+using config::Theme;
+
 namespace ui {
 namespace {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+using monitor::HISTORY_LEN;
+
 namespace ui {
 namespace {
 

@@ -5,6 +5,9 @@
 #include "ui/widgets/format.h"
 #include "ui/widgets/paint.h"
 
+using monitor::HistoryRing;
+using monitor::PerfCounter;
+
 namespace ui {
 namespace {
 

@@ -30,8 +30,8 @@ void led_meter(std::string_view label, float value_pct, Rgba led, const ThemePal
 
 // One series as an open line in `plot`: the newest value on the right edge, values scaled by
 // `scale_max` and kept inside the plot. Nothing for fewer than two values.
-void history_polyline(ImDrawList& painter, const Rect& plot, const HistoryRing& ring, float scale_max, Rgba colour,
-                      float line_width);
+void history_polyline(ImDrawList& painter, const Rect& plot, const monitor::HistoryRing& ring, float scale_max,
+                      Rgba colour, float line_width);
 
 // What the user did to a graph this frame.
 struct GraphResponse {
@@ -45,15 +45,15 @@ struct GraphResponse {
 // title at the top left and the caption at the top right. A scale maximum below 1 counts as 1.
 // The item's identity comes from the primary ring's address, so two graphs of different
 // rings never share clicks.
-GraphResponse history_graph(std::string_view title, const HistoryRing& primary, const HistoryRing* secondary,
-                            Rgba primary_colour, Rgba secondary_colour, bool show_secondary, float scale_max,
-                            const ThemePalette& palette, float width, float height, std::string_view caption,
-                            const FontSet& fonts);
+GraphResponse history_graph(std::string_view title, const monitor::HistoryRing& primary,
+                            const monitor::HistoryRing* secondary, Rgba primary_colour, Rgba secondary_colour,
+                            bool show_secondary, float scale_max, const ThemePalette& palette, float width,
+                            float height, std::string_view caption, const FontSet& fonts);
 
 // The PerfMon graph of width x height as the next layout item: twelve columns, five bands
 // labelled 80% to 20%, every enabled counter against its own scale maximum (at least 1), and
 // a vertical line at the pointer while it is over the graph.
-void counter_graph(const std::vector<PerfCounter>& counters, const ThemePalette& palette, float width, float height,
-                   const FontSet& fonts);
+void counter_graph(const std::vector<monitor::PerfCounter>& counters, const ThemePalette& palette, float width,
+                   float height, const FontSet& fonts);
 
 }  // namespace ui

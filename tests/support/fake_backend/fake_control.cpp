@@ -1,6 +1,9 @@
 // The test double's process control.
 #include "fake_control.h"
 
+using sys_backend::AffinityMasks;
+using sys_backend::PriorityClass;
+
 namespace fake_control {
 
 Locked<FakeProcessControl> process_control() {
@@ -25,6 +28,8 @@ std::optional<std::string> scripted(const std::map<std::uint32_t, std::string>& 
 
 }  // namespace
 }  // namespace fake_control
+
+namespace sys_backend {
 
 using fake_control::ProcessControlCall;
 
@@ -56,3 +61,5 @@ platform::Status set_process_priority(std::uint32_t pid, PriorityClass priority)
     if (auto error = fake_control::scripted(state->set_priority_errors, pid)) return platform::fail(*error);
     return platform::ok();
 }
+
+}  // namespace sys_backend

@@ -40,13 +40,13 @@ struct ProcessControlCall {
     Op op = Op::GetAffinity;
     std::uint32_t pid = 0;
     std::uint64_t mask = 0;                            // SetAffinity
-    PriorityClass priority = PriorityClass::Normal;    // SetPriority
+    sys_backend::PriorityClass priority = sys_backend::PriorityClass::Normal;  // SetPriority
     bool operator==(const ProcessControlCall&) const = default;
 };
 
 struct FakeProcessControl {
     // What get_process_affinity returns for a PID without an error.
-    AffinityMasks affinity{0xF, 0xF};
+    sys_backend::AffinityMasks affinity{0xF, 0xF};
     // Error texts by PID; a PID without one succeeds. Mask 0 is refused with the real text
     // whatever is scripted here.
     std::map<std::uint32_t, std::string> get_affinity_errors;
@@ -75,14 +75,14 @@ struct ServiceCall {
     enum class Op : std::uint8_t { Control, SetStartType };
     Op op = Op::Control;
     std::string name;
-    ServiceOp service_op = ServiceOp::Start;                    // Control
-    ServiceStartType start_type = ServiceStartType::Unknown;   // SetStartType
+    sys_backend::ServiceOp service_op = sys_backend::ServiceOp::Start;                  // Control
+    sys_backend::ServiceStartType start_type = sys_backend::ServiceStartType::Unknown;  // SetStartType
     bool operator==(const ServiceCall&) const = default;
 };
 
 struct FakeServices {
     // enum_services returns these, sorted as the real list is.
-    std::vector<ServiceInfo> services;
+    std::vector<sys_backend::ServiceInfo> services;
     std::optional<std::string> enum_error;
     bool enum_throws = false;  // enum_services throws std::runtime_error("out of memory")
     int enum_calls = 0;

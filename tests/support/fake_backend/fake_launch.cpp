@@ -4,6 +4,8 @@
 #include "platform/text.h"
 #include "sys_backend/command_split.h"
 
+using sys_backend::split_task_command;
+
 namespace fake_control {
 
 Locked<FakeLaunch> launch() {
@@ -13,6 +15,8 @@ Locked<FakeLaunch> launch() {
 }
 
 }  // namespace fake_control
+
+namespace sys_backend {
 
 using fake_control::LaunchCall;
 
@@ -33,3 +37,5 @@ platform::Status open_file_location(std::string_view exe_path) {
     if (state->open_file_location_error) return platform::fail(*state->open_file_location_error);
     return platform::ok();
 }
+
+}  // namespace sys_backend

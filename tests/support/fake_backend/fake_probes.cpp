@@ -5,6 +5,9 @@
 #include <mutex>
 #include <utility>
 
+using sys_backend::NpuStatus;
+using sys_backend::PrimaryGpu;
+
 namespace fake_probes {
 namespace {
 
@@ -53,6 +56,8 @@ void reset() {
 
 }  // namespace fake_probes
 
+namespace sys_backend {
+
 PrimaryGpu primary_gpu() {
     auto& s = fake_probes::state();
     std::lock_guard guard(s.lock);
@@ -72,3 +77,5 @@ NpuStatus detect_npu() {
     std::lock_guard guard(s.lock);
     return s.npu;
 }
+
+}  // namespace sys_backend

@@ -9,8 +9,8 @@
 
 namespace fake_probes {
 
-void set_primary_gpu(PrimaryGpu gpu);
-void set_npu(NpuStatus status);
+void set_primary_gpu(sys_backend::PrimaryGpu gpu);
+void set_npu(sys_backend::NpuStatus status);
 // Runs inside every detect_npu before it returns, as if the query took that long: a test
 // moves its clock or its machine's counters here.
 void while_detecting_npu(std::function<void()> action);

@@ -5,6 +5,17 @@
 
 #include "fake_sample_state.h"
 
+using sys_backend::BackendSample;
+using sys_backend::DiskSample;
+using sys_backend::EngineLoad;
+using sys_backend::PerformanceInfoReading;
+using sys_backend::SampleProbe;
+using sys_backend::SystemTimes;
+using sys_backend::ThreadCounts;
+using sys_backend::VolumeRow;
+using sys_backend::assemble_sample;
+using sys_backend::sample_step_seconds;
+
 namespace fake_sample {
 
 namespace {
@@ -45,6 +56,8 @@ void reset() {
 
 }  // namespace fake_sample
 
+namespace sys_backend {
+
 BackendSample win_sample(const sysinfo::System& sys, WinSampler& sampler,
                          const std::vector<VolumeRow>& volumes) {
     auto& calls = fake_sample::mutable_calls();
@@ -66,3 +79,5 @@ BackendSample win_sample(const sysinfo::System& sys, WinSampler& sampler,
     return assemble_sample(sys, probe, sampler.prev_times, sampler.prev_io, EngineLoad{}, DiskSample{},
                            sample_step_seconds(elapsed));
 }
+
+}  // namespace sys_backend

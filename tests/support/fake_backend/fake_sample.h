@@ -12,12 +12,12 @@
 namespace fake_sample {
 
 // The next win_sample returns `sample` as it is.
-void push(BackendSample sample);
+void push(sys_backend::BackendSample sample);
 
 struct Calls {
     int sampler_new = 0;
     int sample = 0;
-    std::vector<VolumeRow> last_volumes;   // the volume rows of the latest win_sample
+    std::vector<sys_backend::VolumeRow> last_volumes;  // the volume rows of the latest win_sample
 };
 const Calls& calls();
 

@@ -3,6 +3,11 @@
 
 #include <stdexcept>
 
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceOp;
+using sys_backend::ServiceStartType;
+using sys_backend::sort_services;
+
 namespace fake_control {
 
 Locked<FakeServices> services() {
@@ -21,6 +26,8 @@ std::optional<std::string> scripted(const std::map<std::string, std::string>& er
 
 }  // namespace
 }  // namespace fake_control
+
+namespace sys_backend {
 
 using fake_control::ServiceCall;
 
@@ -48,3 +55,5 @@ platform::Status set_service_start_type(std::string_view name, ServiceStartType 
     if (type == ServiceStartType::Unknown) return platform::fail("無効なスタートアップ種別です");
     return platform::ok();
 }
+
+}  // namespace sys_backend

@@ -7,6 +7,9 @@
 #include "sys_backend/session_parse.h"
 #include "sys_backend/sessions.h"
 
+using sys_backend::UserSessionRow;
+using sys_backend::sessions_or_fallback;
+
 namespace fake_sessions {
 namespace {
 
@@ -41,9 +44,13 @@ void reset() {
 
 }  // namespace fake_sessions
 
+namespace sys_backend {
+
 std::vector<UserSessionRow> list_user_sessions() {
     auto& s = fake_sessions::state();
     std::lock_guard guard(s.lock);
     ++s.calls;
     return sessions_or_fallback(s.rows, std::nullopt);
 }
+
+}  // namespace sys_backend

@@ -8,7 +8,7 @@
 
 namespace fake_sessions {
 
-void set(std::vector<UserSessionRow> rows);
+void set(std::vector<sys_backend::UserSessionRow> rows);
 // How many times list_user_sessions ran since the last reset().
 int calls();
 void reset();

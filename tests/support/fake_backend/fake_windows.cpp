@@ -4,6 +4,13 @@
 
 #include "sys_backend/app_windows.h"
 
+using sys_backend::AppWindowRow;
+using sys_backend::ProcessNames;
+using sys_backend::ProcessRow;
+using sys_backend::WindowHandle;
+using sys_backend::process_name_of;
+using sys_backend::process_names_by_pid;
+
 namespace fake_windows {
 namespace {
 
@@ -39,6 +46,8 @@ void log_switch_call(const char* what, WindowHandle hwnd) {
 
 }  // namespace fake_windows
 
+namespace sys_backend {
+
 bool window_is_minimised(WindowHandle hwnd) {
     fake_windows::log_switch_call("minimised?", hwnd);
     for (const auto& w : fake_windows::state().windows)
@@ -69,3 +78,5 @@ std::vector<AppWindowRow> enum_app_windows(const std::vector<ProcessRow>& proces
         rows.push_back(AppWindowRow{w.title, process_name_of(names, w.pid), w.hwnd, w.pid, w.responding});
     return rows;
 }
+
+}  // namespace sys_backend

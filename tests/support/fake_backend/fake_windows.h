@@ -14,7 +14,7 @@ namespace fake_windows {
 
 struct FakeWindow {
     std::string title;  // as listed (already trimmed)
-    WindowHandle hwnd = 0;
+    sys_backend::WindowHandle hwnd = 0;
     std::uint32_t pid = 0;
     bool responding = true;
     bool minimised = false;

@@ -8,6 +8,9 @@
 
 #include "ui/themes/palette.h"
 
+using sys_backend::AppWindowRow;
+using sys_backend::WindowHandle;
+
 namespace {
 
 using ui::UiAction;

@@ -17,6 +17,9 @@
 
 #include <imgui_internal.h>
 
+using sys_backend::AppWindowRow;
+using sys_backend::WindowHandle;
+
 namespace {
 
 using test_ui::id_in;

@@ -10,6 +10,12 @@
 #include "ui/widgets/headless_imgui.h"
 #include "ui/widgets/paint.h"
 
+using monitor::HistoryRing;
+using monitor::MonitorHistory;
+using monitor::NetworkRow;
+using monitor::monitor_history_new;
+using sys_backend::NpuStatus;
+
 namespace {
 
 using test_ui::HeadlessImGui;

@@ -10,6 +10,15 @@
 #include "ui/perf_tab/perf_texts.h"
 #include "ui/perf_tab/selected_disk.h"
 
+using config::KernelOverlay;
+using monitor::HardwareInfo;
+using monitor::HistoryRing;
+using monitor::MonitorHistory;
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::NpuInfo;
+using sys_backend::PerfMetrics;
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -12,6 +12,15 @@
 #include "ui/widgets/headless_imgui.h"
 #include "ui/widgets/paint.h"
 
+using config::CpuLayout;
+using config::KernelOverlay;
+using monitor::HardwareInfo;
+using monitor::MonitorHistory;
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::NpuInfo;
+using sys_backend::PerfMetrics;
+
 namespace {
 
 using test_ui::HeadlessImGui;

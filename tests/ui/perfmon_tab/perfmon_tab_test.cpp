@@ -9,6 +9,16 @@
 
 #include "ui/widgets/headless_imgui.h"
 
+using monitor::MonitorHistory;
+using monitor::PerfCounter;
+using monitor::Rgba8;
+using monitor::enabled_counter_ids;
+using monitor::monitor_history_new;
+using monitor::perf_counter_new;
+using monitor::reset_counter_stats;
+using sys_backend::NpuInfo;
+using sys_backend::NpuStatus;
+
 namespace {
 
 using test_ui::HeadlessImGui;

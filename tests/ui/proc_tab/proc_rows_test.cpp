@@ -15,6 +15,12 @@
 #include "ui/themes/palette.h"
 #include "ui/widgets/format.h"
 
+using config::ProcSortCol;
+using config::ProcTreeMode;
+using config::SortDir;
+using config::SysScope;
+using sys_backend::ProcessRow;
+
 namespace {
 
 using ui::ProcEntry;

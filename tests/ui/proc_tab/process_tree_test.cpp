@@ -6,6 +6,8 @@
 
 #include "ui/proc_tab/process_tree.h"
 
+using sys_backend::ProcessRow;
+
 namespace {
 
 ProcessRow row(std::uint32_t pid, std::uint32_t parent, std::uint64_t start = 0) {

@@ -16,6 +16,12 @@
 
 #include <imgui_internal.h>
 
+using config::ProcSortCol;
+using config::ProcTreeMode;
+using config::SortDir;
+using config::SysScope;
+using sys_backend::ProcessRow;
+
 namespace {
 
 using test_ui::id_in;

@@ -16,6 +16,10 @@
 
 #include <imgui_internal.h>
 
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceStartType;
+using sys_backend::ServiceState;
+
 namespace {
 
 using test_ui::id_in;

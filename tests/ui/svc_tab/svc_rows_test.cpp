@@ -9,6 +9,11 @@
 
 #include "ui/themes/palette.h"
 
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceOp;
+using sys_backend::ServiceStartType;
+using sys_backend::ServiceState;
+
 namespace {
 
 using ui::ServiceSortCol;

@@ -13,6 +13,15 @@
 #include "ui/widgets/headless_imgui.h"
 #include "ui/widgets/paint.h"
 
+using monitor::HardwareInfo;
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::NpuInfo;
+using sys_backend::NpuStatus;
+using sys_backend::PerfMetrics;
+using sys_backend::UserSessionRow;
+using sys_backend::VolumeRow;
+
 namespace {
 
 using test_ui::HeadlessImGui;

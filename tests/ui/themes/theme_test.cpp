@@ -7,6 +7,9 @@
 
 #include "ui/widgets/headless_imgui.h"
 
+using config::AppConfig;
+using config::Theme;
+
 namespace {
 
 using test_ui::HeadlessImGui;

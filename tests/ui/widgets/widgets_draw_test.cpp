@@ -11,6 +11,9 @@
 #include "ui/widgets/headless_imgui.h"
 #include "ui/widgets/paint.h"
 
+using monitor::HistoryRing;
+using monitor::PerfCounter;
+
 namespace {
 
 using test_ui::HeadlessImGui;

@@ -18,6 +18,8 @@
 #include "sys_backend/npu_parse.h"
 #include "win/child/child_helper.h"
 
+using sys_backend::kNpuQueryScript;
+
 namespace platform {
 namespace {
 

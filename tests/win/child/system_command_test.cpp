@@ -14,6 +14,14 @@
 #include "sys_backend/sessions.h"
 #include "win/child/child_helper.h"
 
+using sys_backend::NpuStatus;
+using sys_backend::SystemCommand;
+using sys_backend::detect_npu;
+using sys_backend::detect_npu_with;
+using sys_backend::list_user_sessions;
+using sys_backend::list_user_sessions_with;
+using sys_backend::query_user_command;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -25,6 +25,17 @@
 #include "platform/win/system_error.h"
 #include "platform/win/wide.h"
 
+using config::AppConfig;
+using config::Tab;
+using config::Theme;
+using config::config_dir;
+using config::config_text;
+using config::default_config;
+using config::load_config;
+using config::save_config;
+using monitor::MonitorHistory;
+using monitor::export_csv;
+
 namespace {
 
 namespace fs = std::filesystem;

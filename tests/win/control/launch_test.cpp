@@ -17,6 +17,9 @@
 #include "platform/win/wide.h"
 #include "win/control/control_helper.h"
 
+using sys_backend::open_file_location;
+using sys_backend::run_new_task;
+
 namespace {
 
 using namespace std::chrono_literals;

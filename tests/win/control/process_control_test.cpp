@@ -13,6 +13,12 @@
 #include "platform/win/system_error.h"
 #include "win/control/control_helper.h"
 
+using sys_backend::PriorityClass;
+using sys_backend::get_process_affinity;
+using sys_backend::set_process_affinity;
+using sys_backend::set_process_priority;
+using sys_backend::terminate_process;
+
 namespace {
 
 using control_test::HelperProcess;

@@ -21,6 +21,15 @@
 #include "platform/text.h"
 #include "win/control/control_helper.h"
 
+using sys_backend::ServiceInfo;
+using sys_backend::ServiceOp;
+using sys_backend::ServiceStartType;
+using sys_backend::ServiceState;
+using sys_backend::control_service;
+using sys_backend::enum_services;
+using sys_backend::lowercase_less;
+using sys_backend::set_service_start_type;
+
 namespace {
 
 using namespace std::chrono_literals;

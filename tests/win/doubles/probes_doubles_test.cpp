@@ -15,6 +15,14 @@
 #include "sys_backend/sessions.h"
 #include "win/doubles/doubles_helper.h"
 
+using sys_backend::NpuStatus;
+using sys_backend::SystemCommand;
+using sys_backend::UserSessionRow;
+using sys_backend::detect_npu;
+using sys_backend::detect_npu_with;
+using sys_backend::list_user_sessions;
+using sys_backend::npu_query_command;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -18,6 +18,15 @@
 #include "sysinfo/volumes.h"
 #include "win/doubles/doubles_helper.h"
 
+using sys_backend::BackendSample;
+using sys_backend::DiskBus;
+using sys_backend::DiskStat;
+using sys_backend::ProcessRow;
+using sys_backend::VolumeRow;
+using sys_backend::WinSamplerPtr;
+using sys_backend::win_sample;
+using sys_backend::win_sampler_new;
+
 namespace {
 
 using doubles_test::ScopedEnvironment;

@@ -10,6 +10,12 @@
 #include <thread>
 #include <vector>
 
+using sys_backend::AppWindowRow;
+using sys_backend::ProcessRow;
+using sys_backend::WindowHandle;
+using sys_backend::enum_app_windows;
+using sys_backend::switch_to_window;
+
 namespace {
 
 constexpr wchar_t kClass[] = L"PelloraAppWindowTest";

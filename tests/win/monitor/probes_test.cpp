@@ -9,6 +9,9 @@
 
 #include "platform/win/handles.h"
 
+using sys_backend::PrimaryGpu;
+using sys_backend::primary_gpu;
+
 namespace {
 
 TEST(PrimaryGpuProbe, NamesAnAdapterOrDegrades) {

@@ -11,6 +11,14 @@
 
 #include "platform/win/handles.h"
 
+using monitor::HardwareInfo;
+using monitor::NetworkRow;
+using monitor::SystemMonitor;
+using monitor::SystemSample;
+using monitor::collect_sample;
+using monitor::monitor_new;
+using sys_backend::ProcessRow;
+
 namespace {
 
 bool has_pid(const SystemSample& sample, std::uint32_t pid) {

@@ -12,6 +12,27 @@
 #include "sys_backend/win/disk_sample.h"
 #include "sys_backend/win/pdh_query.h"
 
+using sys_backend::DiskBus;
+using sys_backend::DiskCounterArrays;
+using sys_backend::DiskLabelCache;
+using sys_backend::DiskSample;
+using sys_backend::DriveType;
+using sys_backend::EngineLoad;
+using sys_backend::PdhQuery;
+using sys_backend::VolumeRow;
+using sys_backend::WinDriveProbe;
+using sys_backend::disk_totals_with_fallback;
+using sys_backend::drive_bus_label;
+using sys_backend::drive_set_signature;
+using sys_backend::pdh_add_counter;
+using sys_backend::pdh_close_query;
+using sys_backend::pdh_collect;
+using sys_backend::pdh_engine_load;
+using sys_backend::pdh_open_query;
+using sys_backend::pdh_read;
+using sys_backend::read_disk_counters;
+using sys_backend::sample_disks;
+
 namespace {
 
 bool on_wine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }

@@ -20,6 +20,14 @@
 #include "sysinfo/volumes.h"
 #include "win/sysinfo/sysinfo_helper.h"
 
+using sys_backend::BackendSample;
+using sys_backend::PerfMetrics;
+using sys_backend::ProcessRow;
+using sys_backend::VolumeRow;
+using sys_backend::WinSamplerPtr;
+using sys_backend::win_sample;
+using sys_backend::win_sampler_new;
+
 namespace {
 
 std::set<DWORD> toolhelp_pids() {
