@@ -79,8 +79,8 @@ void BM_StartupAsBefore(benchmark::State& state) {
     };
     // The blocks the starting set had before they came on demand.
     std::vector<char32_t> old_blocks;
-    for (const auto& [first, last] : {std::pair<char32_t, char32_t>{0x0100, 0x04FF}, {0x2190, 0x21FF},
-                                     {0x2500, 0x257F}, {0x25A0, 0x25FF}})
+    for (const auto& [first, last] :
+         {std::pair<char32_t, char32_t>{0x0100, 0x04FF}, {0x2190, 0x21FF}, {0x2500, 0x257F}, {0x25A0, 0x25FF}})
         for (char32_t c = first; c <= last; ++c) old_blocks.push_back(c);
     for (auto _ : state) {
         ImFontAtlas atlas;

@@ -22,7 +22,9 @@ std::vector<ProcessRow> descendants_of_one_root(int count) {
         ProcessRow& r = rows[static_cast<std::size_t>(i)];
         r.pid = static_cast<std::uint32_t>(4 * (i + 1));
         mix = mix * 1103515245u + 12345u;
-        const int parent = i == 0 ? -1 : (mix >> 8) % 4 == 0 ? i - 1 : static_cast<int>((mix >> 8) % static_cast<std::uint32_t>(i));
+        const int parent = i == 0                ? -1
+                           : (mix >> 8) % 4 == 0 ? i - 1
+                                                 : static_cast<int>((mix >> 8) % static_cast<std::uint32_t>(i));
         r.parent_pid = parent < 0 ? 0 : static_cast<std::uint32_t>(4 * (parent + 1));
         r.start_time_unix = 1'700'000'000u + static_cast<std::uint64_t>(i);
     }

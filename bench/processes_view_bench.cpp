@@ -124,7 +124,8 @@ constexpr std::pair<ProcSortCol, const char*> kProcColumns[] = {
 // processes, and the growth from 100 to 10,000 for CPU (the default) and name.
 // ProcessesAfterRefresh/... and ServicesAfterLoad/...: the same frames right after new rows.
 const bool kRegistered = [] {
-    for (auto [after_refresh, prefix] : {std::pair{false, "ProcessesView/"}, std::pair{true, "ProcessesAfterRefresh/"}}) {
+    for (auto [after_refresh, prefix] :
+         {std::pair{false, "ProcessesView/"}, std::pair{true, "ProcessesAfterRefresh/"}}) {
         for (auto [mode, mode_name] : {std::pair{ProcTreeMode::Flat, "Flat"}, std::pair{ProcTreeMode::Tree, "Tree"}}) {
             for (auto [column, column_name] : kProcColumns) {
                 const std::string name = std::string(prefix) + mode_name + "/" + column_name;
@@ -139,8 +140,8 @@ const bool kRegistered = [] {
         }
     }
     for (auto [after_load, prefix] : {std::pair{false, "ServicesView/"}, std::pair{true, "ServicesAfterLoad/"}}) {
-        for (auto [column, column_name] : {std::pair{ui::ServiceSortCol::Name, "Name"},
-                                           std::pair{ui::ServiceSortCol::DisplayName, "DisplayName"}}) {
+        for (auto [column, column_name] :
+             {std::pair{ui::ServiceSortCol::Name, "Name"}, std::pair{ui::ServiceSortCol::DisplayName, "DisplayName"}}) {
             const std::string name = std::string(prefix) + column_name;
             benchmark::RegisterBenchmark(name.c_str(), services_view_frame, column, after_load)->Arg(3000)->Arg(10000);
         }

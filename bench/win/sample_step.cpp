@@ -102,9 +102,10 @@ Figures measure(Sampling& s, int steps) {
 }
 
 void report(const char* what, const Figures& f) {
-    std::printf("%-22s processes %4zu  step %8.3f ms  prescribed calls %8.3f ms  ratio %5.2f  step per process %7.1f us\n",
-                what, f.processes, f.step_ms, f.calls_ms, f.calls_ms > 0 ? f.step_ms / f.calls_ms : 0.0,
-                f.processes ? 1000.0 * f.step_ms / static_cast<double>(f.processes) : 0.0);
+    std::printf(
+        "%-22s processes %4zu  step %8.3f ms  prescribed calls %8.3f ms  ratio %5.2f  step per process %7.1f us\n",
+        what, f.processes, f.step_ms, f.calls_ms, f.calls_ms > 0 ? f.step_ms / f.calls_ms : 0.0,
+        f.processes ? 1000.0 * f.step_ms / static_cast<double>(f.processes) : 0.0);
     std::fflush(stdout);
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 using std::string_view_literals::operator""sv;
 
-constexpr std::array kThemeNames = {"Win9xClassic"sv, "WinXpLuna"sv, "WinXpRoyaleDark"sv,
+constexpr std::array kThemeNames = {"Win9xClassic"sv, "WinXpLuna"sv,   "WinXpRoyaleDark"sv,
                                     "ModernDark"sv,   "CyberMatrix"sv, "SakuraLight"sv};
 constexpr std::array kTabNames = {"Applications"sv, "Processes"sv,  "Services"sv,  "Performance"sv,
                                   "PerfMonitor"sv,  "Networking"sv, "SystemInfo"sv};
@@ -102,15 +102,15 @@ class ConfigReader {
 public:
     bool null() {
         switch (mode_) {
-            case Mode::Top: return false;
-            case Mode::ArrayElement: return element() && null();
-            case Mode::Value:
-                if (field_ != kPidField) return false;
-                config_.watched_pid.reset();
-                return value_done();
-            case Mode::EnumNull: mode_ = Mode::EnumEnd; return true;
-            case Mode::Skip: return skipped_scalar();
-            default: return false;
+        case Mode::Top: return false;
+        case Mode::ArrayElement: return element() && null();
+        case Mode::Value:
+            if (field_ != kPidField) return false;
+            config_.watched_pid.reset();
+            return value_done();
+        case Mode::EnumNull: mode_ = Mode::EnumEnd; return true;
+        case Mode::Skip: return skipped_scalar();
+        default: return false;
         }
     }
 
@@ -121,30 +121,30 @@ public:
 
     bool number_unsigned(Json::number_unsigned_t value) {
         switch (mode_) {
-            case Mode::ArrayElement: return element() && number_unsigned(value);
-            case Mode::Value:
-                if (field_ != kPidField || value > std::numeric_limits<std::uint32_t>::max()) return false;
-                config_.watched_pid = static_cast<std::uint32_t>(value);
-                return value_done();
-            case Mode::Skip: return skipped_scalar();
-            default: return false;
+        case Mode::ArrayElement: return element() && number_unsigned(value);
+        case Mode::Value:
+            if (field_ != kPidField || value > std::numeric_limits<std::uint32_t>::max()) return false;
+            config_.watched_pid = static_cast<std::uint32_t>(value);
+            return value_done();
+        case Mode::Skip: return skipped_scalar();
+        default: return false;
         }
     }
 
     bool string(Json::string_t& value) {
         switch (mode_) {
-            case Mode::ArrayElement: return element() && string(value);
-            case Mode::Value: {
-                if (field_ >= kIdsField) return false;
-                const EnumField& field = kEnumFields[field_];
-                const int variant = variant_of_name(field, value);
-                if (variant < 0) return false;
-                field.set(config_, static_cast<std::uint8_t>(variant));
-                return value_done();
-            }
-            case Mode::IdsElement: ids_.push_back(std::move(value)); return true;
-            case Mode::Skip: return skipped_scalar();
-            default: return false;
+        case Mode::ArrayElement: return element() && string(value);
+        case Mode::Value: {
+            if (field_ >= kIdsField) return false;
+            const EnumField& field = kEnumFields[field_];
+            const int variant = variant_of_name(field, value);
+            if (variant < 0) return false;
+            field.set(config_, static_cast<std::uint8_t>(variant));
+            return value_done();
+        }
+        case Mode::IdsElement: ids_.push_back(std::move(value)); return true;
+        case Mode::Skip: return skipped_scalar();
+        default: return false;
         }
     }
 
@@ -152,78 +152,82 @@ public:
 
     bool start_object(std::size_t) {
         switch (mode_) {
-            case Mode::Top: top_ = Mode::ObjectKey; mode_ = Mode::ObjectKey; return true;
-            case Mode::ArrayElement: return element() && start_object(0);
-            case Mode::Value:
-                if (field_ >= kIdsField) return false;
-                mode_ = Mode::EnumKey;
-                return true;
-            case Mode::Skip: ++skip_depth_; return true;
-            default: return false;
+        case Mode::Top:
+            top_ = Mode::ObjectKey;
+            mode_ = Mode::ObjectKey;
+            return true;
+        case Mode::ArrayElement: return element() && start_object(0);
+        case Mode::Value:
+            if (field_ >= kIdsField) return false;
+            mode_ = Mode::EnumKey;
+            return true;
+        case Mode::Skip: ++skip_depth_; return true;
+        default: return false;
         }
     }
 
     bool key(Json::string_t& key) {
         switch (mode_) {
-            case Mode::ObjectKey: {
-                const int field = field_of_key(key);
-                if (field < 0) {
-                    mode_ = Mode::Skip;
-                    skip_depth_ = 0;
-                    return true;
-                }
-                if (seen_.test(static_cast<std::size_t>(field))) return false;
-                seen_.set(static_cast<std::size_t>(field));
-                field_ = field;
-                mode_ = Mode::Value;
+        case Mode::ObjectKey: {
+            const int field = field_of_key(key);
+            if (field < 0) {
+                mode_ = Mode::Skip;
+                skip_depth_ = 0;
                 return true;
             }
-            case Mode::EnumKey: {
-                const int variant = variant_of_name(kEnumFields[field_], key);
-                if (variant < 0) return false;
-                pending_variant_ = static_cast<std::uint8_t>(variant);
-                mode_ = Mode::EnumNull;
-                return true;
-            }
-            case Mode::Skip: return true;
-            default: return false;  // a second entry of an enumeration object
+            if (seen_.test(static_cast<std::size_t>(field))) return false;
+            seen_.set(static_cast<std::size_t>(field));
+            field_ = field;
+            mode_ = Mode::Value;
+            return true;
+        }
+        case Mode::EnumKey: {
+            const int variant = variant_of_name(kEnumFields[field_], key);
+            if (variant < 0) return false;
+            pending_variant_ = static_cast<std::uint8_t>(variant);
+            mode_ = Mode::EnumNull;
+            return true;
+        }
+        case Mode::Skip: return true;
+        default: return false;  // a second entry of an enumeration object
         }
     }
 
     bool end_object() {
         switch (mode_) {
-            case Mode::ObjectKey: mode_ = Mode::Done; return true;
-            case Mode::EnumEnd:
-                kEnumFields[field_].set(config_, pending_variant_);
-                return value_done();
-            case Mode::Skip: return closed_skipped();
-            default: return false;  // an enumeration object without its one entry
+        case Mode::ObjectKey: mode_ = Mode::Done; return true;
+        case Mode::EnumEnd: kEnumFields[field_].set(config_, pending_variant_); return value_done();
+        case Mode::Skip: return closed_skipped();
+        default: return false;  // an enumeration object without its one entry
         }
     }
 
     bool start_array(std::size_t) {
         switch (mode_) {
-            case Mode::Top: top_ = Mode::ArrayElement; mode_ = Mode::ArrayElement; return true;
-            case Mode::ArrayElement: return element() && start_array(0);
-            case Mode::Value:
-                if (field_ != kIdsField) return false;
-                ids_.clear();
-                mode_ = Mode::IdsElement;
-                return true;
-            case Mode::Skip: ++skip_depth_; return true;
-            default: return false;
+        case Mode::Top:
+            top_ = Mode::ArrayElement;
+            mode_ = Mode::ArrayElement;
+            return true;
+        case Mode::ArrayElement: return element() && start_array(0);
+        case Mode::Value:
+            if (field_ != kIdsField) return false;
+            ids_.clear();
+            mode_ = Mode::IdsElement;
+            return true;
+        case Mode::Skip: ++skip_depth_; return true;
+        default: return false;
         }
     }
 
     bool end_array() {
         switch (mode_) {
-            case Mode::ArrayElement: mode_ = Mode::Done; return true;
-            case Mode::IdsElement:
-                config_.perfmon_enabled_ids = std::move(ids_);
-                ids_.clear();
-                return value_done();
-            case Mode::Skip: return closed_skipped();
-            default: return false;
+        case Mode::ArrayElement: mode_ = Mode::Done; return true;
+        case Mode::IdsElement:
+            config_.perfmon_enabled_ids = std::move(ids_);
+            ids_.clear();
+            return value_done();
+        case Mode::Skip: return closed_skipped();
+        default: return false;
         }
     }
 

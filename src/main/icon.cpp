@@ -25,8 +25,8 @@ std::optional<platform::RgbaImage> try_decode_icon(std::span<const std::uint8_t>
     int width = 0;
     int height = 0;
     int channels_in_file = 0;
-    stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width,
-                                            &height, &channels_in_file, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels_in_file, 4);
     if (pixels == nullptr) return std::nullopt;
     platform::RgbaImage image;
     image.width = width;

@@ -34,13 +34,12 @@ float memory_used_pct(const PerfMetrics& metrics) {
 }
 
 void retain_known_keys(DiskHistories& disk_hists, const std::vector<std::string>& ids) {
-    std::erase_if(disk_hists, [&](const auto& entry) {
-        return std::find(ids.begin(), ids.end(), entry.first) == ids.end();
-    });
+    std::erase_if(disk_hists,
+                  [&](const auto& entry) { return std::find(ids.begin(), ids.end(), entry.first) == ids.end(); });
 }
 
-void record_sample(MonitorHistory& history, const PerfMetrics& metrics,
-                   const std::vector<ProcessRow>& processes, std::chrono::system_clock::time_point now) {
+void record_sample(MonitorHistory& history, const PerfMetrics& metrics, const std::vector<ProcessRow>& processes,
+                   std::chrono::system_clock::time_point now) {
     history.cpu_hist.push(clamp_pct(metrics.cpu_total_pct));
     history.kernel_hist.push(clamp_pct(metrics.cpu_kernel_pct));
 
@@ -79,8 +78,7 @@ void record_sample(MonitorHistory& history, const PerfMetrics& metrics,
     update_counter_values(history.counters, metrics, mem_pct, processes, history.watched_pid);
 
     if (history.logging) {
-        history.log_lines.push_back(
-            csv_log_line(history, platform::format_local_time(now, kPerfLogTimeFormat)));
+        history.log_lines.push_back(csv_log_line(history, platform::format_local_time(now, kPerfLogTimeFormat)));
     }
 }
 

@@ -38,9 +38,7 @@ public:
             ++index_;
             return before;
         }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return a.index_ == b.index_;
-        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.index_ == b.index_; }
 
     private:
         friend class HistoryRing;
@@ -107,8 +105,6 @@ inline float clamp_pct(float value) {
 }
 
 // A byte rate in KB/s, as the graphs and counters show it.
-inline float to_kb_per_sec(std::uint64_t bytes_per_sec) {
-    return static_cast<float>(bytes_per_sec) * (1.0f / 1024.0f);
-}
+inline float to_kb_per_sec(std::uint64_t bytes_per_sec) { return static_cast<float>(bytes_per_sec) * (1.0f / 1024.0f); }
 
 }  // namespace monitor

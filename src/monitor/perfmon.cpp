@@ -52,8 +52,8 @@ constexpr CounterDef kWatchMem = {"watch_mem", "", "MB", {255, 200, 120, 255}, 2
 constexpr Rgba8 kDiskExtColour = {255, 190, 92, 255};
 
 PerfCounter from_def(const CounterDef& def, std::string label, bool enabled) {
-    return perf_counter_new(std::string(def.id), std::move(label), std::string(def.unit), def.colour,
-                            def.scale_max, enabled);
+    return perf_counter_new(std::string(def.id), std::move(label), std::string(def.unit), def.colour, def.scale_max,
+                            enabled);
 }
 
 PerfCounter npu_counter(bool enabled) {
@@ -71,23 +71,19 @@ void append_watch_counters(std::vector<PerfCounter>& counters, std::uint32_t pid
 
 // New NPU and external-disk counters go before the process and thread counts.
 std::vector<PerfCounter>::iterator insertion_point(std::vector<PerfCounter>& counters) {
-    return std::find_if(counters.begin(), counters.end(),
-                        [](const PerfCounter& c) { return c.id == kInsertBeforeId; });
+    return std::find_if(counters.begin(), counters.end(), [](const PerfCounter& c) { return c.id == kInsertBeforeId; });
 }
 
 bool is_disk_ext(const PerfCounter& c) { return c.id.starts_with(kDiskExtPrefix); }
 
-std::string_view disk_ext_disk_id(const PerfCounter& c) {
-    return std::string_view(c.id).substr(kDiskExtPrefix.size());
-}
+std::string_view disk_ext_disk_id(const PerfCounter& c) { return std::string_view(c.id).substr(kDiskExtPrefix.size()); }
 
 bool is_external_disk(const std::vector<DiskStat>& disks, std::string_view id) {
     return std::any_of(disks.begin(), disks.end(),
                        [&](const DiskStat& d) { return d.bus == DiskBus::External && d.id == id; });
 }
 
-float counter_value(const PerfCounter& counter, const PerfMetrics& m, float mem_pct,
-                    const ProcessRow* watched) {
+float counter_value(const PerfCounter& counter, const PerfMetrics& m, float mem_pct, const ProcessRow* watched) {
     const std::string_view id = counter.id;
     if (id == "cpu_total") return m.cpu_total_pct;
     if (id == "cpu_kernel") return m.cpu_kernel_pct;
@@ -126,8 +122,7 @@ void feed(PerfCounter& c, float value) {
 // Two decimals, the same on every C runtime and in every locale.
 void append_value(std::string& out, float value) {
     char buf[64];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 2);
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 2);
     if (res.ec == std::errc{}) out.append(buf, res.ptr);
 }
 
@@ -143,8 +138,8 @@ std::string csv_header(const std::vector<PerfCounter>& counters, bool enabled_on
 
 }  // namespace
 
-PerfCounter perf_counter_new(std::string id, std::string label, std::string unit, Rgba8 colour,
-                             float scale_max, bool enabled) {
+PerfCounter perf_counter_new(std::string id, std::string label, std::string unit, Rgba8 colour, float scale_max,
+                             bool enabled) {
     PerfCounter c;
     c.id = std::move(id);
     c.label = std::move(label);
@@ -159,8 +154,7 @@ float counter_average(const PerfCounter& counter) {
     return counter.count == 0 ? 0.0f : static_cast<float>(counter.sum / static_cast<double>(counter.count));
 }
 
-std::vector<PerfCounter> default_perf_counters(const NpuStatus& npu,
-                                               const std::vector<std::string>& enabled_ids,
+std::vector<PerfCounter> default_perf_counters(const NpuStatus& npu, const std::vector<std::string>& enabled_ids,
                                                std::optional<std::uint32_t> watched_pid) {
     std::vector<PerfCounter> counters;
     for (const CounterDef& def : kMachineCounters) {
@@ -188,14 +182,12 @@ void prune_disk_ext_counters(std::vector<PerfCounter>& counters, const std::vect
 
 void set_npu_counter(MonitorHistory& history, const NpuStatus& npu) {
     auto& counters = history.counters;
-    const bool has =
-        std::any_of(counters.begin(), counters.end(), [](const PerfCounter& c) { return c.id == kNpuId; });
+    const bool has = std::any_of(counters.begin(), counters.end(), [](const PerfCounter& c) { return c.id == kNpuId; });
     if (has && !npu.available()) remove_npu_counter(counters);
     if (!has && npu.available()) counters.insert(insertion_point(counters), npu_counter(true));
 }
 
-void watch_process(MonitorHistory& history, std::optional<std::uint32_t> pid,
-                   std::optional<std::string> name) {
+void watch_process(MonitorHistory& history, std::optional<std::uint32_t> pid, std::optional<std::string> name) {
     history.watched_pid = pid;
     remove_watch_counters(history.counters);
     if (!pid) return;
@@ -256,14 +248,13 @@ void update_disk_ext_counters(std::vector<PerfCounter>& counters, const std::vec
         });
         if (has) continue;
         counters.insert(insertion_point(counters),
-                        perf_counter_new(std::string(kDiskExtPrefix) + disk.id,
-                                         "% Ext Disk (" + disk.name + ")", "%", kDiskExtColour, 100, true));
+                        perf_counter_new(std::string(kDiskExtPrefix) + disk.id, "% Ext Disk (" + disk.name + ")", "%",
+                                         kDiskExtColour, 100, true));
     }
 }
 
 void update_counter_values(std::vector<PerfCounter>& counters, const PerfMetrics& metrics, float mem_pct,
-                           const std::vector<ProcessRow>& processes,
-                           std::optional<std::uint32_t> watched_pid) {
+                           const std::vector<ProcessRow>& processes, std::optional<std::uint32_t> watched_pid) {
     const ProcessRow* watched = nullptr;
     if (watched_pid) {
         const auto it = std::find_if(processes.begin(), processes.end(),
@@ -279,9 +270,9 @@ std::string csv_log_line(const MonitorHistory& history, std::string_view timesta
     std::string line(timestamp);
     for (const PerfLogColumn& column : history.log_columns) {
         line += ',';
-        const auto it =
-            std::find_if(history.counters.begin(), history.counters.end(),
-                         [&](const PerfCounter& c) { return c.id == column.id && c.label == column.label; });
+        const auto it = std::find_if(history.counters.begin(), history.counters.end(), [&](const PerfCounter& c) {
+            return c.id == column.id && c.label == column.label;
+        });
         if (it != history.counters.end() && it->enabled) append_value(line, it->current);
     }
     return line;

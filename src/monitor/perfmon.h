@@ -46,8 +46,8 @@ struct PerfLogColumn {
 // The local-time form of the log's timestamps.
 inline constexpr const char* kPerfLogTimeFormat = "%Y-%m-%d %H:%M:%S";
 
-PerfCounter perf_counter_new(std::string id, std::string label, std::string unit, Rgba8 colour,
-                             float scale_max, bool enabled);
+PerfCounter perf_counter_new(std::string id, std::string label, std::string unit, Rgba8 colour, float scale_max,
+                             bool enabled);
 
 // sum / count, 0 before the first value.
 float counter_average(const PerfCounter& counter);
@@ -64,8 +64,7 @@ void set_npu_counter(MonitorHistory& history, const sys_backend::NpuStatus& npu)
 
 // Follows `pid` (or nothing) with a fresh pair of watch counters at the end of the list.
 // Without a name the title says "PID".
-void watch_process(MonitorHistory& history, std::optional<std::uint32_t> pid,
-                   std::optional<std::string> name);
+void watch_process(MonitorHistory& history, std::optional<std::uint32_t> pid, std::optional<std::string> name);
 
 void remove_npu_counter(std::vector<PerfCounter>& counters);
 void remove_watch_counters(std::vector<PerfCounter>& counters);

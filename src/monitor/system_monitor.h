@@ -18,11 +18,11 @@ using MonitorClock = std::function<std::chrono::steady_clock::time_point()>;
 struct SystemMonitor {
     sys_backend::WinSamplerPtr sampler;
     sysinfo::System sys;
-    sysinfo::Volumes disks;        // listed once; only the free space is refreshed
-    HardwareInfo hardware;         // fixed, except `npu`, which the shell replaces on a rescan
+    sysinfo::Volumes disks;                             // listed once; only the free space is refreshed
+    HardwareInfo hardware;                              // fixed, except `npu`, which the shell replaces on a rescan
     std::chrono::steady_clock::time_point last_sample;  // when the interface counters were last read
-    sysinfo::Networks networks;    // listed once; only the byte counters are refreshed
-    MonitorClock clock;            // steady_clock::now, or a test's own
+    sysinfo::Networks networks;                         // listed once; only the byte counters are refreshed
+    MonitorClock clock;                                 // steady_clock::now, or a test's own
 };
 
 // Lists the interfaces and volumes, builds the sampler state and gathers the fixed facts,

@@ -1,8 +1,8 @@
 #pragma once
 // Writing a whole file in one call, for the exports: the file is created or replaced, written,
 // flushed and closed, and a failure says at which of those steps it happened, in the system's
-// own words. And replacing a file in one step, for the settings. The Win32 version lives in platform/win/file_write.cpp, the POSIX one (for the
-// native tests) in platform/file_write_posix.cpp.
+// own words. And replacing a file in one step, for the settings. The Win32 version lives in
+// platform/win/file_write.cpp, the POSIX one (for the native tests) in platform/file_write_posix.cpp.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +10,9 @@
 namespace platform {
 
 enum class FileWriteStage {
-    Create,  // the file could not be created or replaced; nothing was written
-    Write,   // writing, flushing or closing failed; what was written so far stays
-    Replace, // the new content could not take the old file's place, which stays as it was
+    Create,   // the file could not be created or replaced; nothing was written
+    Write,    // writing, flushing or closing failed; what was written so far stays
+    Replace,  // the new content could not take the old file's place, which stays as it was
 };
 
 struct FileWriteError {

@@ -24,8 +24,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // stands for it, so the text never reads "Success".
 FileWriteError error_at(FileWriteStage stage, int code) {
     if (code == 0) code = EIO;
-    return {stage, compose_os_error(sanitize_utf8(std::generic_category().message(code)),
-                                    static_cast<std::uint32_t>(code))};
+    return {stage,
+            compose_os_error(sanitize_utf8(std::generic_category().message(code)), static_cast<std::uint32_t>(code))};
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ struct Instant {
 };
 
 Instant split(std::chrono::system_clock::time_point when) {
-    const std::int64_t ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+    const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
     std::int64_t secs = ns / kNanosPerSecond;
     std::int64_t nanos = ns % kNanosPerSecond;
     if (nanos < 0) {
@@ -88,8 +87,9 @@ LocalTime local_at(std::int64_t secs) {
         const bool converted = localtime_r(&t, &lt) != nullptr;
 #endif
         if (converted) {
-            const std::int64_t as_utc = days_from_civil(lt.tm_year + 1900LL, lt.tm_mon + 1LL, lt.tm_mday) * kSecondsPerDay +
-                                        lt.tm_hour * 3600LL + lt.tm_min * 60LL + lt.tm_sec;
+            const std::int64_t as_utc =
+                days_from_civil(lt.tm_year + 1900LL, lt.tm_mon + 1LL, lt.tm_mday) * kSecondsPerDay +
+                lt.tm_hour * 3600LL + lt.tm_min * 60LL + lt.tm_sec;
             const std::int64_t offset = as_utc - secs;
             if (offset >= -kMaxOffset && offset <= kMaxOffset) return {lt, offset};
         }

@@ -19,9 +19,7 @@ void RepaintSchedule::end_frame(bool windows_changed) {
     if (windows_changed) burst_ = std::max(burst_, kFramesAfterNewWindow);
 }
 
-bool RepaintSchedule::frame_due(Clock::time_point now) const {
-    return burst_ > 0 || (deadline_ && now >= *deadline_);
-}
+bool RepaintSchedule::frame_due(Clock::time_point now) const { return burst_ > 0 || (deadline_ && now >= *deadline_); }
 
 std::optional<std::uint32_t> RepaintSchedule::wait_ms(Clock::time_point now) const {
     if (frame_due(now)) return 0;

@@ -25,8 +25,9 @@ std::size_t common_prefix(std::span<const std::string_view> keys) {
     std::size_t length = first.size();
     for (const std::string_view key : keys) {
         length = std::min(length, key.size());
-        length = static_cast<std::size_t>(std::mismatch(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(length),
-                                                        first.begin()).first - key.begin());
+        length = static_cast<std::size_t>(
+            std::mismatch(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(length), first.begin()).first -
+            key.begin());
     }
     return length;
 }

@@ -24,7 +24,8 @@ template <class T, class Key>
 void sort_by_keys(std::vector<T>& items, const std::vector<Key>& keys, bool descending) {
     std::vector<T> sorted;
     sorted.reserve(items.size());
-    for (std::size_t i : stable_key_order(std::span<const Key>(keys), descending)) sorted.push_back(std::move(items[i]));
+    for (std::size_t i : stable_key_order(std::span<const Key>(keys), descending))
+        sorted.push_back(std::move(items[i]));
     items = std::move(sorted);
 }
 

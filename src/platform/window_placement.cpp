@@ -9,8 +9,7 @@ namespace platform {
 
 std::string format_window_placement(const WindowPlacement& p) {
     char buf[112];
-    std::snprintf(buf, sizeof buf, "%d %d %d %d %d %d\n", p.left, p.top, p.right, p.bottom, p.maximized ? 1 : 0,
-                  p.dpi);
+    std::snprintf(buf, sizeof buf, "%d %d %d %d %d %d\n", p.left, p.top, p.right, p.bottom, p.maximized ? 1 : 0, p.dpi);
     return buf;
 }
 
@@ -45,8 +44,8 @@ WindowPlacement rescale_placement(const WindowPlacement& saved, const FrameInset
     const double to_logical = static_cast<double>(kBaseDpi) / saved.dpi;
     const int client_w = std::max(saved.right - saved.left - saved_frame.left - saved_frame.right, 0);
     const int client_h = std::max(saved.bottom - saved.top - saved_frame.top - saved_frame.bottom, 0);
-    const PixelSize outer = outer_size(static_cast<float>(client_w * to_logical),
-                                       static_cast<float>(client_h * to_logical), dpi, frame);
+    const PixelSize outer =
+        outer_size(static_cast<float>(client_w * to_logical), static_cast<float>(client_h * to_logical), dpi, frame);
     return {saved.left, saved.top, saved.left + outer.width, saved.top + outer.height, saved.maximized, dpi};
 }
 

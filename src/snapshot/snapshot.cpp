@@ -28,23 +28,23 @@ JsonNode text(const std::string& v) { return {v}; }
 
 const char* start_type_name(ServiceStartType t) {
     switch (t) {
-        case ServiceStartType::Auto: return "Auto";
-        case ServiceStartType::AutoDelayed: return "AutoDelayed";
-        case ServiceStartType::Manual: return "Manual";
-        case ServiceStartType::Disabled: return "Disabled";
-        case ServiceStartType::Unknown: break;
+    case ServiceStartType::Auto: return "Auto";
+    case ServiceStartType::AutoDelayed: return "AutoDelayed";
+    case ServiceStartType::Manual: return "Manual";
+    case ServiceStartType::Disabled: return "Disabled";
+    case ServiceStartType::Unknown: break;
     }
     return "Unknown";
 }
 
 const char* state_name(ServiceState s) {
     switch (s) {
-        case ServiceState::Running: return "Running";
-        case ServiceState::StartPending: return "StartPending";
-        case ServiceState::StopPending: return "StopPending";
-        case ServiceState::Paused: return "Paused";
-        case ServiceState::Stopped: return "Stopped";
-        case ServiceState::Unknown: break;
+    case ServiceState::Running: return "Running";
+    case ServiceState::StartPending: return "StartPending";
+    case ServiceState::StopPending: return "StopPending";
+    case ServiceState::Paused: return "Paused";
+    case ServiceState::Stopped: return "Stopped";
+    case ServiceState::Unknown: break;
     }
     return "Unknown";
 }

@@ -34,8 +34,8 @@ ProcessNames process_names_by_pid(const std::vector<ProcessRow>& processes);
 std::string process_name_of(const ProcessNames& names, std::uint32_t pid);
 
 // The window calls of a switch, one system call each.
-bool window_is_minimised(WindowHandle hwnd);   // IsIconic
-void restore_window_async(WindowHandle hwnd);  // ShowWindowAsync(SW_RESTORE): queued, not waited for
+bool window_is_minimised(WindowHandle hwnd);     // IsIconic
+void restore_window_async(WindowHandle hwnd);    // ShowWindowAsync(SW_RESTORE): queued, not waited for
 bool make_foreground_window(WindowHandle hwnd);  // SetForegroundWindow; false when refused
 
 // Brings the window to the front: a minimised one is restored first, and only that one, so a

@@ -18,8 +18,7 @@ std::optional<TaskCommand> split_task_command(std::string_view command_line) {
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t start = pos;
         if (platform::is_white_space(platform::decode_utf8_at(text, pos))) {
-            return TaskCommand{text.substr(0, start),
-                               platform::trim_white_space(std::string_view(text).substr(pos))};
+            return TaskCommand{text.substr(0, start), platform::trim_white_space(std::string_view(text).substr(pos))};
         }
     }
     return TaskCommand{text, {}};

@@ -13,9 +13,7 @@ namespace {
 
 constexpr std::uint64_t kMaxU64 = std::numeric_limits<std::uint64_t>::max();
 
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-    return a > kMaxU64 - b ? kMaxU64 : a + b;
-}
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > kMaxU64 - b ? kMaxU64 : a + b; }
 
 float busy_percent(double value) {
     if (std::isnan(value)) return 0.0f;
@@ -74,15 +72,14 @@ constexpr std::string_view kInternal = "内蔵";
 }  // namespace
 
 std::uint64_t round_rate_u64(double value) {
-    if (!(value > 0)) return 0;  // NaN too; +inf saturates below
+    if (!(value > 0)) return 0;                // NaN too; +inf saturates below
     const double rounded = std::round(value);  // halves away from zero
     // 2^64 is exact as a double; anything from there on does not fit.
     if (rounded >= 18446744073709551616.0) return kMaxU64;
     return static_cast<std::uint64_t>(rounded);
 }
 
-DiskRatesMap disk_rates_by_instance(const std::optional<CounterArray>& read,
-                                    const std::optional<CounterArray>& write,
+DiskRatesMap disk_rates_by_instance(const std::optional<CounterArray>& read, const std::optional<CounterArray>& write,
                                     const std::optional<CounterArray>& time) {
     DiskRatesMap rates;
     if (read) {
@@ -110,8 +107,7 @@ std::string drive_letters_in(std::string_view text) {
     return letters;
 }
 
-StorageBusInfo storage_bus_info(std::uint32_t bus_type, bool removable_media,
-                                std::span<const std::uint8_t> descriptor,
+StorageBusInfo storage_bus_info(std::uint32_t bus_type, bool removable_media, std::span<const std::uint8_t> descriptor,
                                 std::uint32_t product_offset) {
     StorageBusInfo info;
     switch (bus_type) {
@@ -207,13 +203,10 @@ DiskLabel disk_drive_label(DiskLabelCache& cache, DriveProbe& probe, std::string
     return result;
 }
 
-DiskSample disk_sample_from(const DiskCounterArrays& counters,
-                            const std::vector<VolumeRow>& volumes, DiskLabelCache& cache,
-                            DriveProbe& probe) {
-    DiskRatesMap physical =
-        disk_rates_by_instance(counters.phys_read, counters.phys_write, counters.phys_time);
-    DiskRatesMap logical =
-        disk_rates_by_instance(counters.log_read, counters.log_write, counters.log_time);
+DiskSample disk_sample_from(const DiskCounterArrays& counters, const std::vector<VolumeRow>& volumes,
+                            DiskLabelCache& cache, DriveProbe& probe) {
+    DiskRatesMap physical = disk_rates_by_instance(counters.phys_read, counters.phys_write, counters.phys_time);
+    DiskRatesMap logical = disk_rates_by_instance(counters.log_read, counters.log_write, counters.log_time);
     const auto take_total = [](DiskRatesMap& map) -> std::optional<DiskRates> {
         const auto it = map.find("_Total");
         if (it == map.end()) return std::nullopt;
@@ -236,16 +229,14 @@ DiskSample disk_sample_from(const DiskCounterArrays& counters,
         const std::string letters = drive_letters_in(instance);
         if (letters.empty() || all_covered(letters, covered)) continue;
         cover(covered, letters);
-        out.rows.push_back(row_of("L:" + instance,
-                                  disk_drive_label(cache, probe, instance, letters, volumes), rates));
+        out.rows.push_back(row_of("L:" + instance, disk_drive_label(cache, probe, instance, letters, volumes), rates));
     }
     for (const VolumeRow& volume : volumes) {
         const std::string letters = drive_letters_in(volume.mount_point);
         if (letters.empty() || all_covered(letters, covered)) continue;
         cover(covered, letters);
         const std::string inst = std::string(1, letters.front()) + ":";
-        out.rows.push_back(
-            row_of("V:" + inst, disk_drive_label(cache, probe, inst, letters, volumes), DiskRates{}));
+        out.rows.push_back(row_of("V:" + inst, disk_drive_label(cache, probe, inst, letters, volumes), DiskRates{}));
     }
 
     if (const auto& total = physical_total ? physical_total : logical_total) {
@@ -267,8 +258,7 @@ DiskTotals disk_totals_with_fallback(const DiskSample& disks, std::uint64_t proc
         if (totals.read_bps == 0) totals.read_bps = process_read_bps_sum;
         if (totals.write_bps == 0) totals.write_bps = process_write_bps_sum;
     }
-    totals.active_pct =
-        std::isnan(totals.active_pct) ? 0.0f : std::clamp(totals.active_pct, 0.0f, 100.0f);
+    totals.active_pct = std::isnan(totals.active_pct) ? 0.0f : std::clamp(totals.active_pct, 0.0f, 100.0f);
     return totals;
 }
 

@@ -72,8 +72,7 @@ public:
 std::uint64_t round_rate_u64(double value);
 
 // Rates by instance from the read, write and "% Disk Time" readings (each may be absent).
-DiskRatesMap disk_rates_by_instance(const std::optional<CounterArray>& read,
-                                    const std::optional<CounterArray>& write,
+DiskRatesMap disk_rates_by_instance(const std::optional<CounterArray>& read, const std::optional<CounterArray>& write,
                                     const std::optional<CounterArray>& time);
 
 // The upper-case drive letters of a text ("1 D: E:" -> "DE"): each ASCII letter right before a
@@ -83,8 +82,7 @@ std::string drive_letters_in(std::string_view text);
 // The kind, external flag and product of a STORAGE_DEVICE_DESCRIPTOR's BusType and
 // RemovableMedia, with the product name read from the descriptor buffer at `product_offset`
 // (used only when it lies from 1 to the buffer's size - 1).
-StorageBusInfo storage_bus_info(std::uint32_t bus_type, bool removable_media,
-                                std::span<const std::uint8_t> descriptor,
+StorageBusInfo storage_bus_info(std::uint32_t bus_type, bool removable_media, std::span<const std::uint8_t> descriptor,
                                 std::uint32_t product_offset);
 
 // The label of one instance ("0 C:", "HarddiskVolume1", "E:"), served from `cache` when it
@@ -112,9 +110,8 @@ struct DiskSample {
 
 // One row per physical disk, then rows for the logical disks and volumes whose letters no
 // earlier row covers; totals from the "_Total" instances, else from the rows.
-DiskSample disk_sample_from(const DiskCounterArrays& counters,
-                            const std::vector<VolumeRow>& volumes, DiskLabelCache& cache,
-                            DriveProbe& probe);
+DiskSample disk_sample_from(const DiskCounterArrays& counters, const std::vector<VolumeRow>& volumes,
+                            DiskLabelCache& cache, DriveProbe& probe);
 
 // The sample's disk totals: when a total rate is 0 and there is no row at all, the sum of the
 // process rows' rate of that direction takes its place. `active_pct` is clamped to 0..100.

@@ -34,8 +34,7 @@ std::string engine_type(std::string_view instance) {
     if (at == std::string_view::npos) return "3D";
     const auto start = at + marker.size();
     const auto next = instance.find(marker, start);
-    return std::string(instance.substr(start, next == std::string_view::npos ? std::string_view::npos
-                                                                               : next - start));
+    return std::string(instance.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start));
 }
 
 std::uint64_t saturating_u64(double value) {

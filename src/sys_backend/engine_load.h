@@ -18,8 +18,8 @@ std::optional<std::uint32_t> parse_u32_decimal(std::string_view text);
 std::optional<std::uint32_t> parse_engine_pid(std::string_view instance);
 
 struct EngineLoad {
-    float gpu_load = 0;  // busiest engine type over all processes and adapters, 0..100
-    float npu_load = 0;  // NPU counter total, or the NPU engines among the GPU engines, 0..100
+    float gpu_load = 0;                     // busiest engine type over all processes and adapters, 0..100
+    float npu_load = 0;                     // NPU counter total, or the NPU engines among the GPU engines, 0..100
     std::uint64_t gpu_vram_used_bytes = 0;  // dedicated memory in use over all adapters
     std::unordered_map<std::uint32_t, float> gpu_by_pid;      // each at most 100
     std::unordered_map<std::uint32_t, float> npu_by_pid;      // NPU counter, not capped

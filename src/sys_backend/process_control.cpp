@@ -4,12 +4,12 @@ namespace sys_backend {
 
 std::uint32_t priority_class_constant(PriorityClass priority) {
     switch (priority) {
-        case PriorityClass::Idle: return 0x40;
-        case PriorityClass::BelowNormal: return 0x4000;
-        case PriorityClass::Normal: return 0x20;
-        case PriorityClass::AboveNormal: return 0x8000;
-        case PriorityClass::High: return 0x80;
-        case PriorityClass::Realtime: return 0x100;
+    case PriorityClass::Idle: return 0x40;
+    case PriorityClass::BelowNormal: return 0x4000;
+    case PriorityClass::Normal: return 0x20;
+    case PriorityClass::AboveNormal: return 0x8000;
+    case PriorityClass::High: return 0x80;
+    case PriorityClass::Realtime: return 0x100;
     }
     // Only a value cast from outside the enumeration gets here. 0 is no class at all, so the
     // system refuses it and the caller reports that rather than applying a class nobody chose.

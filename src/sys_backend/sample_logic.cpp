@@ -28,9 +28,7 @@ float capped_lookup(const std::unordered_map<std::uint32_t, float>& map, std::ui
 
 }  // namespace
 
-float clamp_pct(float value, float lo, float hi) {
-    return std::clamp(zero_if_nan(value), lo, std::max(lo, hi));
-}
+float clamp_pct(float value, float lo, float hi) { return std::clamp(zero_if_nan(value), lo, std::max(lo, hi)); }
 
 double sample_step_seconds(double elapsed_secs) {
     if (!std::isfinite(elapsed_secs) || elapsed_secs < 0.0) elapsed_secs = 0.0;
@@ -108,13 +106,13 @@ const std::string& OwnerNames::name_of(const std::optional<std::string>& owner_i
 
 std::string_view priority_label(std::uint32_t priority_class) {
     switch (priority_class) {
-        case 0x40: return "低";
-        case 0x4000: return "通常以下";
-        case 0x20: return "通常";
-        case 0x8000: return "通常以上";
-        case 0x80: return "高";
-        case 0x100: return "リアルタイム";
-        default: return "-";
+    case 0x40: return "低";
+    case 0x4000: return "通常以下";
+    case 0x20: return "通常";
+    case 0x8000: return "通常以上";
+    case 0x80: return "高";
+    case 0x100: return "リアルタイム";
+    default: return "-";
     }
 }
 
@@ -123,9 +121,8 @@ float process_cpu_pct(float usage_of_one_cpu, std::size_t cpu_count) {
     return clamp_pct(zero_if_nan(usage_of_one_cpu) / n, 0.0f, 100.0f);
 }
 
-BackendSample assemble_sample(const sysinfo::System& sys, SampleProbe& probe,
-                              SystemTimes& prev_times, PrevIoMap& prev_io,
-                              const EngineLoad& engines, DiskSample disks, double dt_secs) {
+BackendSample assemble_sample(const sysinfo::System& sys, SampleProbe& probe, SystemTimes& prev_times,
+                              PrevIoMap& prev_io, const EngineLoad& engines, DiskSample disks, double dt_secs) {
     BackendSample out;
     PerfMetrics& m = out.metrics;
 

@@ -119,8 +119,7 @@ public:
 // the disk totals' fallback to the processes' rates. `dt_secs` is the step time.
 // `prev_times` and `prev_io` are the sampler's readings of the previous sample; they are
 // replaced by this sample's.
-BackendSample assemble_sample(const sysinfo::System& sys, SampleProbe& probe,
-                              SystemTimes& prev_times, PrevIoMap& prev_io,
-                              const EngineLoad& engines, DiskSample disks, double dt_secs);
+BackendSample assemble_sample(const sysinfo::System& sys, SampleProbe& probe, SystemTimes& prev_times,
+                              PrevIoMap& prev_io, const EngineLoad& engines, DiskSample disks, double dt_secs);
 
 }  // namespace sys_backend

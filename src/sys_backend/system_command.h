@@ -11,8 +11,8 @@ namespace sys_backend {
 inline constexpr std::chrono::milliseconds kSystemCommandTimeLimit{20'000};
 
 struct SystemCommand {
-    std::string program;             // looked up in the system folders, then along PATH
-    std::vector<std::string> args;   // each reaches the program as one argument, byte for byte
+    std::string program;            // looked up in the system folders, then along PATH
+    std::vector<std::string> args;  // each reaches the program as one argument, byte for byte
     std::chrono::milliseconds time_limit = kSystemCommandTimeLimit;
 };
 

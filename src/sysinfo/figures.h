@@ -29,8 +29,7 @@ struct ProcessorTimes {
 };
 
 inline ProcessorTimes operator+(const ProcessorTimes& a, const ProcessorTimes& b) {
-    return {saturating_add(a.idle, b.idle), saturating_add(a.kernel, b.kernel),
-            saturating_add(a.user, b.user)};
+    return {saturating_add(a.idle, b.idle), saturating_add(a.kernel, b.kernel), saturating_add(a.user, b.user)};
 }
 
 // Busy share of the interval between two readings, percent 0..100; 0 when no time passed or
@@ -75,8 +74,7 @@ inline bool keep_interface(bool filter_interface, std::uint32_t if_type, std::st
 
 // "Windows 11 Pro 23H2 (build 22631)". Windows 11 still calls itself "Windows 10" in the
 // registry's product name; the build number tells them apart. Empty product: no version.
-inline std::string compose_os_version(std::string_view product, std::string_view display_version,
-                                      std::uint32_t build) {
+inline std::string compose_os_version(std::string_view product, std::string_view display_version, std::uint32_t build) {
     std::string text(product);
     if (text.empty()) return text;
     constexpr std::string_view ten = "Windows 10";

@@ -10,18 +10,18 @@
 namespace sysinfo {
 
 struct NetworkInterface {
-    std::uint64_t id = 0;                        // the system's stable key (interface LUID)
-    std::string name;                            // the interface's alias, e.g. "Ethernet"
-    std::array<std::uint8_t, 6> mac{};           // hardware address, zeros when it has none
-    std::uint64_t total_received = 0;            // running totals, bytes
+    std::uint64_t id = 0;               // the system's stable key (interface LUID)
+    std::string name;                   // the interface's alias, e.g. "Ethernet"
+    std::array<std::uint8_t, 6> mac{};  // hardware address, zeros when it has none
+    std::uint64_t total_received = 0;   // running totals, bytes
     std::uint64_t total_transmitted = 0;
-    std::uint64_t received = 0;                  // since the previous refresh or the listing;
-    std::uint64_t transmitted = 0;               // 0 when a counter went down
+    std::uint64_t received = 0;     // since the previous refresh or the listing;
+    std::uint64_t transmitted = 0;  // 0 when a counter went down
 };
 
 class Networks {
 public:
-    Networks() = default;                        // no interfaces
+    Networks() = default;  // no interfaces
     // Every interface except filter, loopback and tunnel pseudo-interfaces; deltas start at 0.
     static Networks list_interfaces();
 

@@ -16,27 +16,27 @@ namespace sysinfo {
 using Pid = std::uint32_t;
 
 struct Process {
-    std::optional<Pid> parent;             // none for root processes
-    std::string name;                      // image name, e.g. "notepad.exe"
-    std::optional<std::string> exe;        // full path of the executable, when it can be read
-    std::vector<std::string> args;         // the command line split into arguments (program first)
-    std::optional<std::string> user_id;    // the owner's SID in string form, e.g. "S-1-5-18"
-    float cpu_usage = 0;                   // percent of ONE logical CPU: 0 .. 100 x CPU count
-    std::uint64_t memory = 0;              // working set, bytes
-    std::uint64_t virtual_memory = 0;      // private commit, bytes
-    std::uint64_t total_read_bytes = 0;    // cumulative since the process started
+    std::optional<Pid> parent;           // none for root processes
+    std::string name;                    // image name, e.g. "notepad.exe"
+    std::optional<std::string> exe;      // full path of the executable, when it can be read
+    std::vector<std::string> args;       // the command line split into arguments (program first)
+    std::optional<std::string> user_id;  // the owner's SID in string form, e.g. "S-1-5-18"
+    float cpu_usage = 0;                 // percent of ONE logical CPU: 0 .. 100 x CPU count
+    std::uint64_t memory = 0;            // working set, bytes
+    std::uint64_t virtual_memory = 0;    // private commit, bytes
+    std::uint64_t total_read_bytes = 0;  // cumulative since the process started
     std::uint64_t total_written_bytes = 0;
-    std::uint64_t start_time = 0;          // Unix seconds, 0 when unknown
+    std::uint64_t start_time = 0;  // Unix seconds, 0 when unknown
 };
 
 struct Cpu {
-    float usage = 0;                       // percent of this logical CPU, 0..100
-    std::string brand;                     // as the processor reports it, not trimmed
+    float usage = 0;    // percent of this logical CPU, 0..100
+    std::string brand;  // as the processor reports it, not trimmed
 };
 
 struct User {
-    std::string id;                        // SID in string form
-    std::string name;                      // account name without the domain, e.g. "SYSTEM"
+    std::string id;    // SID in string form
+    std::string name;  // account name without the domain, e.g. "SYSTEM"
 };
 
 using ProcessTable = std::map<Pid, Process>;
@@ -89,7 +89,7 @@ private:
 };
 
 // Facts of the machine that do not change while the program runs; empty when unknown.
-std::optional<std::string> long_os_version();   // e.g. "Windows 11 Pro 23H2 (build 22631)"
+std::optional<std::string> long_os_version();  // e.g. "Windows 11 Pro 23H2 (build 22631)"
 std::optional<std::string> host_name();
 std::optional<std::size_t> physical_core_count();
 

@@ -13,18 +13,18 @@ namespace sysinfo {
 enum class DriveType : std::uint8_t { Unknown, Removable, Fixed, Remote, CdRom, RamDisk };
 
 struct Volume {
-    std::string mount_point;                // "C:\"
-    std::string name;                       // the volume label, may be empty
-    std::string file_system;                // "NTFS", "FAT32", ...
+    std::string mount_point;  // "C:\"
+    std::string name;         // the volume label, may be empty
+    std::string file_system;  // "NTFS", "FAT32", ...
     DriveType type = DriveType::Unknown;
-    std::uint64_t total_space = 0;          // bytes
-    std::uint64_t available_space = 0;      // free bytes (all users); writable by the caller
-    bool removable = false;                 // removable media, or a hot-pluggable device
+    std::uint64_t total_space = 0;      // bytes
+    std::uint64_t available_space = 0;  // free bytes (all users); writable by the caller
+    bool removable = false;             // removable media, or a hot-pluggable device
 };
 
 class Volumes {
 public:
-    Volumes() = default;                    // no volumes
+    Volumes() = default;  // no volumes
     // Every drive letter whose media is present; drives without media are left out.
     static Volumes list_mounted();
 

@@ -122,9 +122,7 @@ void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAc
         app.process_search.clear();
         app.status_message = "PID " + pid_text(action.pid) + " を選択しました";
         break;
-    case UiActionTag::NewTask:
-        app.active_dialog = ActiveDialog::NewTask;
-        break;
+    case UiActionTag::NewTask: app.active_dialog = ActiveDialog::NewTask; break;
     case UiActionTag::EndProcess:
         if (app.settings.confirm_mode == ConfirmMode::Prompt) {
             app.active_dialog = ActiveDialog::ConfirmEnd;
@@ -162,9 +160,7 @@ void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAc
         app.active_dialog = ActiveDialog::ProcessDetails;
         app.dialog_pid = action.pid;
         break;
-    case UiActionTag::OpenFileLocation:
-        report(app, open_file_location(action.text));
-        break;
+    case UiActionTag::OpenFileLocation: report(app, open_file_location(action.text)); break;
     case UiActionTag::TrackInPerfMon:
         watch_process(app.history, action.pid, action.text);
         app.settings.watched_pid = action.pid;
@@ -188,8 +184,7 @@ void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAc
     }
     case UiActionTag::SetServiceStartup: {
         if (action.arg > static_cast<std::uint8_t>(ServiceStartType::Unknown)) break;  // no such type
-        const platform::Status status =
-            set_service_start_type(action.text, static_cast<ServiceStartType>(action.arg));
+        const platform::Status status = set_service_start_type(action.text, static_cast<ServiceStartType>(action.arg));
         if (!status) {
             app.status_message = status.error();
             break;
@@ -199,16 +194,12 @@ void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAc
         start_service_load(app);
         break;
     }
-    case UiActionTag::SetCompactMode:
-        app.compact_mode = action.arg != 0;
-        break;
+    case UiActionTag::SetCompactMode: app.compact_mode = action.arg != 0; break;
     case UiActionTag::SetPerfMonLogging:
         set_logging(app.history, action.arg != 0);
         app.status_message = action.arg != 0 ? "PerfMon ログ記録を開始しました" : "PerfMon ログ記録を停止しました";
         break;
-    case UiActionTag::ExportPerfMonCsv:
-        export_perfmon_csv(app);
-        break;
+    case UiActionTag::ExportPerfMonCsv: export_perfmon_csv(app); break;
     case UiActionTag::ResetPerfMonStats:
         reset_counter_stats(app.history);
         app.status_message = "PerfMon の最小/平均/最大統計をリセットしました";
@@ -217,8 +208,7 @@ void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAc
         start_npu_rescan(app);
         window.request_repaint_after(0.0);  // show the rescan message now, not a quarter second later
         break;
-    case UiActionTag::None:
-        break;
+    case UiActionTag::None: break;
     }
 }
 
@@ -261,8 +251,7 @@ void carry_out_dialog_hand_back(TaskManagerApp& app, ImGuiContext& /*ctx*/, Acti
     case ActiveDialog::About:
         if (hand_back.close) app.active_dialog = ActiveDialog::None;
         break;
-    case ActiveDialog::None:
-        break;
+    case ActiveDialog::None: break;
     }
 }
 

@@ -26,7 +26,9 @@ std::string current_user_name(const EnvReader& read_env) {
     return "User";
 }
 
-void TaskManagerApp::update(platform::WindowControl& window) { update_frame(*this, *ImGui::GetCurrentContext(), window); }
+void TaskManagerApp::update(platform::WindowControl& window) {
+    update_frame(*this, *ImGui::GetCurrentContext(), window);
+}
 
 void TaskManagerApp::on_exit() { save_on_exit(*this); }
 
@@ -64,8 +66,8 @@ std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const
     app->volumes = std::move(first.volumes);
 
     app->user_sessions = list_user_sessions();
-    app->history = monitor_history_new(app->monitor.hardware.npu, app->settings.perfmon_enabled_ids,
-                                       app->settings.watched_pid);
+    app->history =
+        monitor_history_new(app->monitor.hardware.npu, app->settings.perfmon_enabled_ids, app->settings.watched_pid);
     if (shell.icon) app->icon_texture = window.load_texture("app_icon_tex", *shell.icon);
 
     app->services.clear();

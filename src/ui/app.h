@@ -40,8 +40,8 @@ using EnvReader = std::function<std::optional<std::string>(const char* name)>;
 // What the program's entry hands the application: the platform services it needs, kept behind
 // plain values so the application builds natively and tests pass their own.
 struct AppShell {
-    std::filesystem::path settings_dir;        // where config.json lives (config_dir)
-    std::optional<platform::RgbaImage> icon;   // the decoded window icon; none when it did not decode
+    std::filesystem::path settings_dir;       // where config.json lives (config_dir)
+    std::optional<platform::RgbaImage> icon;  // the decoded window icon; none when it did not decode
     monitor::MonitorClock clock = std::chrono::steady_clock::now;
     FontReader read_font = read_font_file;
     EnvReader read_env = platform::read_environment;
@@ -111,7 +111,7 @@ public:
 
     // The shell's own state.
     FontSet fonts;
-    GlyphDemand glyphs;  // what the texts drawn so far need beyond the atlas
+    GlyphDemand glyphs;         // what the texts drawn so far need beyond the atlas
     ListStamp noted_processes;  // the rows whose texts `glyphs` has seen
     ListStamp noted_services;
     ProcDisplayCache process_order;
@@ -120,10 +120,10 @@ public:
     std::filesystem::path settings_dir;
     std::shared_ptr<platform::FileDialogs> dialogs;  // may be null: no dialog is offered
     monitor::MonitorClock clock = std::chrono::steady_clock::now;
-    FrameKeys keys;                  // this frame's presses
-    float top_panel_height = 0;      // measured in the previous frame; 0 before the first
-    bool tab_focus_placed = false;   // the keyboard focus was put on the active tab
-    bool popup_open = false;         // a popup or menu was open when the previous frame ended
+    FrameKeys keys;                          // this frame's presses
+    float top_panel_height = 0;              // measured in the previous frame; 0 before the first
+    bool tab_focus_placed = false;           // the keyboard focus was put on the active tab
+    bool popup_open = false;                 // a popup or menu was open when the previous frame ended
     std::optional<config::Tab> central_tab;  // the view the central panel showed in the previous frame
     float bottom_panel_height = 0;
 };

@@ -30,11 +30,8 @@ UiAction central_panel(TaskManagerApp& app) {
         return draw_performance_tab(app.metrics, app.history, app.monitor.hardware, app.settings.cpu_layout,
                                     app.settings.kernel_overlay, app.compact_mode, app.selected_disk, app.palette,
                                     app.fonts);
-    case Tab::PerfMonitor:
-        return draw_perfmon_tab(app.history, app.palette, app.fonts);
-    case Tab::Networking:
-        draw_networking_tab(app.history, app.networks, app.palette, app.fonts);
-        return UiAction{};
+    case Tab::PerfMonitor: return draw_perfmon_tab(app.history, app.palette, app.fonts);
+    case Tab::Networking: draw_networking_tab(app.history, app.networks, app.palette, app.fonts); return UiAction{};
     case Tab::SystemInfo:
         return draw_system_tab(app.monitor.hardware, app.metrics, app.user_sessions, app.volumes, app.palette,
                                app.fonts);

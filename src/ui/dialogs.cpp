@@ -44,13 +44,15 @@ float dialog_min_width(ActiveDialog dialog) {
 }
 
 std::optional<ProcessRow> find_process(const std::vector<ProcessRow>& processes, std::uint32_t pid) {
-    const auto it = std::find_if(processes.begin(), processes.end(), [pid](const ProcessRow& r) { return r.pid == pid; });
+    const auto it =
+        std::find_if(processes.begin(), processes.end(), [pid](const ProcessRow& r) { return r.pid == pid; });
     if (it == processes.end()) return std::nullopt;
     return *it;
 }
 
 std::string kill_question(const std::vector<ProcessRow>& processes, std::uint32_t pid, bool tree) {
-    const auto it = std::find_if(processes.begin(), processes.end(), [pid](const ProcessRow& r) { return r.pid == pid; });
+    const auto it =
+        std::find_if(processes.begin(), processes.end(), [pid](const ProcessRow& r) { return r.pid == pid; });
     const std::string name = it == processes.end() ? std::string("Unknown") : it->name;
     const std::string head = "'" + name + "' (PID: " + std::to_string(pid) + ") ";
     return head + (tree ? "とその子プロセスツリーをすべて終了しますか？" : "を終了しますか？");
@@ -91,7 +93,8 @@ std::string format_start_time(std::uint64_t start_time_unix) {
 std::vector<std::pair<std::string, std::string>> process_detail_rows(const ProcessRow& row) {
     return {
         {"イメージ名", row.name},
-        {"PID / 親PID / スレッド", std::to_string(row.pid) + " / " + std::to_string(row.parent_pid) + " / " + std::to_string(row.thread_count)},
+        {"PID / 親PID / スレッド",
+         std::to_string(row.pid) + " / " + std::to_string(row.parent_pid) + " / " + std::to_string(row.thread_count)},
         {"ユーザー / 優先度", row.user + " / " + row.priority_label},
         {"物理 / 仮想メモリ", format_bytes(row.mem_bytes) + " / " + format_bytes(row.virtual_bytes)},
         {"起動時刻", format_start_time(row.start_time_unix)},
@@ -124,8 +127,8 @@ void hand_back(DialogChoice choice, bool confirm_closes, DialogHandBack& out) {
 
 }  // namespace
 
-void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin,
-                     platform::FileDialogs* files, DialogHandBack& out) {
+void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin, platform::FileDialogs* files,
+                     DialogHandBack& out) {
     ImGui::TextUnformatted("実行するプログラム名、フォルダー、またはコマンドを入力してください:");
     vertical_space(4, fonts);
     ImGui::PushID("new_task_input");
@@ -173,8 +176,8 @@ void affinity_dialog(const FontSet& fonts, std::size_t count, std::uint64_t allo
     // check box keeps one plain identity.
     ImGui::PushID("affinity_core_grid");
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float column = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize("CPU 00").x +
-                         style.ItemSpacing.x * 2;
+    const float column =
+        ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize("CPU 00").x + style.ItemSpacing.x * 2;
     const float left = ImGui::GetCursorPosX();
     for (std::size_t i = 0; i < count; ++i) {
         if (i % 4 != 0) ImGui::SameLine(left + column * static_cast<float>(i % 4));
@@ -251,8 +254,9 @@ void about_dialog(const FontSet& fonts, std::optional<platform::TextureId> icon,
     ImGui::PopID();
     ImGui::Separator();
     strong_label(fonts, kDefaultFontPt, text_colour(), "キーボード ショートカット:");
-    for (const char* line : {"  • F5 : 最新の情報に即座に更新", "  • グラフをダブルクリック : 簡易グラフモード切替",
-                             "  • Esc : ダイアログまたは簡易グラフモードを閉じる", "  • テーブル見出しクリック : 昇順/降順ソート"})
+    for (const char* line :
+         {"  • F5 : 最新の情報に即座に更新", "  • グラフをダブルクリック : 簡易グラフモード切替",
+          "  • Esc : ダイアログまたは簡易グラフモードを閉じる", "  • テーブル見出しクリック : 昇順/降順ソート"})
         ImGui::TextUnformatted(line);
     ImGui::Separator();
     if (right_aligned_buttons("about_ok_button", kOkLabel)) out.close = true;
@@ -267,14 +271,15 @@ void draw_active_dialog(TaskManagerApp& app, ImGuiContext& ctx) {
     const float min_width = dialog_min_width(dialog) * app.dpi_scale;
     if (min_width > 0)
         ImGui::SetNextWindowSizeConstraints(ImVec2(min_width + ImGui::GetStyle().WindowPadding.x * 2, 0),
-                                            ImVec2(std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
+                                            ImVec2(std::numeric_limits<float>::max(),
+                                                   std::numeric_limits<float>::max()));
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
     if (dialog != ActiveDialog::ProcessDetails) flags |= ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize;
 
     DialogHandBack hand_back;
     // The "###" part keeps one window identity per dialog while the PID in its title changes.
-    const std::string title = dialog_title(dialog, app.dialog_pid) + "###dialog" +
-                              std::to_string(static_cast<int>(dialog));
+    const std::string title =
+        dialog_title(dialog, app.dialog_pid) + "###dialog" + std::to_string(static_cast<int>(dialog));
     if (ImGui::Begin(title.c_str(), nullptr, flags)) {
         switch (dialog) {
         case ActiveDialog::NewTask:

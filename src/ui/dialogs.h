@@ -81,8 +81,8 @@ std::vector<std::pair<std::string, std::string>> process_detail_rows(const sys_b
 
 // Enter confirms as the command field itself reports it; `files` may be null, and the browse
 // button then does nothing.
-void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin,
-                     platform::FileDialogs* files, DialogHandBack& out);
+void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin, platform::FileDialogs* files,
+                     DialogHandBack& out);
 void kill_warning(const FontSet& fonts, std::string_view question, Rgba warning, DialogHandBack& out);
 void affinity_dialog(const FontSet& fonts, std::size_t count, std::uint64_t allowed, std::uint64_t& mask,
                      DialogHandBack& out);
@@ -97,7 +97,6 @@ class TaskManagerApp;
 
 // Acts on what the open dialog `dialog` handed back this frame: the operations behind it, the
 // status message, and `active_dialog` := None where the dialog closes. Defined in actions.cpp.
-void carry_out_dialog_hand_back(TaskManagerApp& app, ImGuiContext& ctx, ActiveDialog dialog,
-                                DialogHandBack hand_back);
+void carry_out_dialog_hand_back(TaskManagerApp& app, ImGuiContext& ctx, ActiveDialog dialog, DialogHandBack hand_back);
 
 }  // namespace ui

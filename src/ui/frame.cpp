@@ -85,8 +85,8 @@ void refresh_now(TaskManagerApp& app) {
     record_sample(app.history, sample.metrics, sample.processes);
     if (app.selected_disk) {
         const auto& drives = sample.metrics.disk_drives;
-        const bool present = std::any_of(drives.begin(), drives.end(),
-                                         [&](const DiskStat& d) { return d.id == *app.selected_disk; });
+        const bool present =
+            std::any_of(drives.begin(), drives.end(), [&](const DiskStat& d) { return d.id == *app.selected_disk; });
         if (!present) app.selected_disk.reset();
     }
     app.metrics = std::move(sample.metrics);

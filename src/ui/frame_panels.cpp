@@ -65,7 +65,8 @@ void draw_central_panel(TaskManagerApp& app, const PanelLayout& layout, UiAction
     // another view starts at its top.
     if (app.central_tab != app.settings.active_tab) ImGui::SetNextWindowScroll(ImVec2(0, 0));
     app.central_tab = app.settings.active_tab;
-    begin_panel("central_panel", layout.central, kPanelFlags & ~(ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollbar));
+    begin_panel("central_panel", layout.central,
+                kPanelFlags & ~(ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollbar));
     slot = central_panel(app);
     ImGui::End();
 }

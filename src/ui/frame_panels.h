@@ -12,8 +12,8 @@
 namespace ui {
 
 struct PanelLayout {
-    Rect top;      // empty in compact mode
-    Rect bottom;   // empty in compact mode
+    Rect top;     // empty in compact mode
+    Rect bottom;  // empty in compact mode
     Rect central;
 };
 

@@ -52,9 +52,9 @@ std::vector<StatusCell> fit_status_cells(std::vector<StatusCell> cells, float ro
         return row_width - used;
     };
     while (free_width() < kStatusMessageReadableWidth * dpi_scale) {
-        const auto first_to_go = std::max_element(cells.begin(), cells.end() - 1, [](const StatusCell& a, const StatusCell& b) {
-            return a.give_way < b.give_way;
-        });
+        const auto first_to_go =
+            std::max_element(cells.begin(), cells.end() - 1,
+                             [](const StatusCell& a, const StatusCell& b) { return a.give_way < b.give_way; });
         if (first_to_go == cells.end() - 1 || first_to_go->give_way == 0) break;
         cells.erase(first_to_go);
     }
@@ -80,7 +80,8 @@ void status_cell(std::string_view text, float width, const ThemePalette& palette
 void status_bar_fields(TaskManagerApp& app, const MemoryTexts& memory, std::string_view disk) {
     const float scale = app.dpi_scale;
     const std::vector<StatusCell> cells =
-        fit_status_cells(status_cells(app.metrics, app.monitor.hardware.npu.available(), memory, disk, app.status_message),
+        fit_status_cells(status_cells(app.metrics, app.monitor.hardware.npu.available(), memory, disk,
+                                      app.status_message),
                          ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x, scale);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) ImGui::SameLine();

@@ -12,13 +12,13 @@
 
 namespace ui {
 
-inline constexpr float kStatusCellHeight = 22.0f;       // logical pixels
+inline constexpr float kStatusCellHeight = 22.0f;  // logical pixels
 inline constexpr float kStatusMessageMinWidth = 80.0f;
 // The width the message keeps in a narrow window, fixed cells giving way for it.
 inline constexpr float kStatusMessageReadableWidth = 180.0f;
 
 struct MemoryTexts {
-    std::string used;   // "1234.5 MB"
+    std::string used;  // "1234.5 MB"
     std::string total;
 };
 // Used and total physical memory in megabytes with one decimal (not format_bytes).

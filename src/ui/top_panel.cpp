@@ -106,7 +106,8 @@ void header_row(std::optional<platform::TextureId> icon, const ThemePalette& pal
     const float mid = (area.y0 + area.y1) * 0.5f;
     if (icon) {
         const float s = kIconSize * scale;
-        painter.AddImage(reinterpret_cast<ImTextureID>(*icon), ImVec2(x, mid - s * 0.5f), ImVec2(x + s, mid + s * 0.5f));
+        painter.AddImage(reinterpret_cast<ImTextureID>(*icon), ImVec2(x, mid - s * 0.5f),
+                         ImVec2(x + s, mid + s * 0.5f));
         x += s + gap;
     }
     const FontChoice title_font = text_font(fonts, FontFamily::Proportional, kTitlePt);
@@ -190,8 +191,8 @@ void top_panel(TaskManagerApp& app, ImGuiContext& ctx) {
     // rather than the toolkit's main menu bar.
     const float menu_height = ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2;
     if (ImGui::BeginChild("menu_row", ImVec2(0, menu_height), ImGuiChildFlags_None,
-                          ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar |
-                              ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground)) {
+                          ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                              ImGuiWindowFlags_NoBackground)) {
         if (ImGui::BeginMenuBar()) {
             menu_bar(app, ctx);
             ImGui::EndMenuBar();

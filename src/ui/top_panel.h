@@ -20,7 +20,7 @@
 
 namespace ui {
 
-inline constexpr float kCaptionBandHeight = 26.0f;    // logical pixels
+inline constexpr float kCaptionBandHeight = 26.0f;  // logical pixels
 inline constexpr float kCaptionBandMinWidth = 240.0f;
 inline constexpr int kCaptionGradientStrips = 16;
 

@@ -105,19 +105,26 @@ TEST(ConfigText, EveryVariantRoundTrips) {
         {"active_tab",
          {"Applications", "Processes", "Services", "Performance", "PerfMonitor", "Networking", "SystemInfo"},
          [](AppConfig& c, int v) { c.active_tab = static_cast<Tab>(v); }},
-        {"update_speed", {"High", "Normal", "Low", "Paused"},
+        {"update_speed",
+         {"High", "Normal", "Low", "Paused"},
          [](AppConfig& c, int v) { c.update_speed = static_cast<UpdateSpeed>(v); }},
         {"cpu_layout", {"Combined", "PerCore"}, [](AppConfig& c, int v) { c.cpu_layout = static_cast<CpuLayout>(v); }},
-        {"kernel_overlay", {"Hidden", "Shown"},
+        {"kernel_overlay",
+         {"Hidden", "Shown"},
          [](AppConfig& c, int v) { c.kernel_overlay = static_cast<KernelOverlay>(v); }},
-        {"window_pin", {"Normal", "AlwaysOnTop"}, [](AppConfig& c, int v) { c.window_pin = static_cast<WindowPin>(v); }},
-        {"proc_tree_mode", {"Flat", "Tree"},
+        {"window_pin",
+         {"Normal", "AlwaysOnTop"},
+         [](AppConfig& c, int v) { c.window_pin = static_cast<WindowPin>(v); }},
+        {"proc_tree_mode",
+         {"Flat", "Tree"},
          [](AppConfig& c, int v) { c.proc_tree_mode = static_cast<ProcTreeMode>(v); }},
         {"sys_scope", {"AllUsers", "UserOnly"}, [](AppConfig& c, int v) { c.sys_scope = static_cast<SysScope>(v); }},
-        {"proc_sort_col", {"Name", "Pid", "User", "Cpu", "Memory", "Gpu", "Npu", "DiskIo", "Threads"},
+        {"proc_sort_col",
+         {"Name", "Pid", "User", "Cpu", "Memory", "Gpu", "Npu", "DiskIo", "Threads"},
          [](AppConfig& c, int v) { c.proc_sort_col = static_cast<ProcSortCol>(v); }},
         {"proc_sort_dir", {"Asc", "Desc"}, [](AppConfig& c, int v) { c.proc_sort_dir = static_cast<SortDir>(v); }},
-        {"confirm_mode", {"Prompt", "Immediate"},
+        {"confirm_mode",
+         {"Prompt", "Immediate"},
          [](AppConfig& c, int v) { c.confirm_mode = static_cast<ConfirmMode>(v); }},
     };
     for (const auto& field : fields) {
@@ -150,7 +157,8 @@ void defaults(AppConfig&) {}
 const std::vector<ReadCase> kReadCases = {
     // Accepted forms.
     {"empty object", "{}", defaults},
-    {"only theme, line feed after", "{\"theme\": \"CyberMatrix\"}\n", [](AppConfig& c) { c.theme = Theme::CyberMatrix; }},
+    {"only theme, line feed after", "{\"theme\": \"CyberMatrix\"}\n",
+     [](AppConfig& c) { c.theme = Theme::CyberMatrix; }},
     {"all four white spaces", " \t\r\n{ \t\r\n\"theme\" \t\r\n: \"CyberMatrix\" } \t\r\n",
      [](AppConfig& c) { c.theme = Theme::CyberMatrix; }},
     {"enumeration object", "{\"theme\": {\"SakuraLight\": null}}", [](AppConfig& c) { c.theme = Theme::SakuraLight; }},
@@ -171,7 +179,9 @@ const std::vector<ReadCase> kReadCases = {
     {"pid null", "{\"watched_pid\": null}", defaults},
     {"empty id list", "{\"perfmon_enabled_ids\": []}", [](AppConfig& c) { c.perfmon_enabled_ids.clear(); }},
     {"any ids, duplicates kept", "{\"perfmon_enabled_ids\": [\"x\", \"\", \"x\", \"ディスク\"]}",
-     [](AppConfig& c) { c.perfmon_enabled_ids = {"x", "", "x", "ディスク"}; }},
+     [](AppConfig& c) {
+         c.perfmon_enabled_ids = {"x", "", "x", "ディスク"};
+     }},
     {"array form, two fields", "[\"ModernDark\", \"Services\"]",
      [](AppConfig& c) {
          c.theme = Theme::ModernDark;
@@ -182,9 +192,19 @@ const std::vector<ReadCase> kReadCases = {
      "[\"SakuraLight\", \"Networking\", \"Paused\", \"Combined\", \"Hidden\", \"AlwaysOnTop\", \"Tree\", "
      "\"UserOnly\", \"Threads\", \"Asc\", \"Immediate\", [\"a\"], 7]",
      [](AppConfig& c) {
-         c = AppConfig{Theme::SakuraLight, Tab::Networking,   UpdateSpeed::Paused, CpuLayout::Combined,
-                       KernelOverlay::Hidden, WindowPin::AlwaysOnTop, ProcTreeMode::Tree, SysScope::UserOnly,
-                       ProcSortCol::Threads, SortDir::Asc, ConfirmMode::Immediate, {"a"}, 7};
+         c = AppConfig{Theme::SakuraLight,
+                       Tab::Networking,
+                       UpdateSpeed::Paused,
+                       CpuLayout::Combined,
+                       KernelOverlay::Hidden,
+                       WindowPin::AlwaysOnTop,
+                       ProcTreeMode::Tree,
+                       SysScope::UserOnly,
+                       ProcSortCol::Threads,
+                       SortDir::Asc,
+                       ConfirmMode::Immediate,
+                       {"a"},
+                       7};
      }},
     {"array form, enumeration object", "[{\"CyberMatrix\": null}]", [](AppConfig& c) { c.theme = Theme::CyberMatrix; }},
 
@@ -239,8 +259,9 @@ const std::vector<ReadCase> kReadCases = {
      "\"UserOnly\", \"Threads\", \"Asc\", \"Immediate\", [], null, null]",
      kRejected},
     {"array form, value out of place", "[\"Services\"]", kRejected},
-    {"array form, bad pid", "[\"ModernDark\", \"Services\", \"Normal\", \"PerCore\", \"Shown\", \"Normal\", "
-                            "\"Flat\", \"AllUsers\", \"Cpu\", \"Desc\", \"Prompt\", [], -1]",
+    {"array form, bad pid",
+     "[\"ModernDark\", \"Services\", \"Normal\", \"PerCore\", \"Shown\", \"Normal\", "
+     "\"Flat\", \"AllUsers\", \"Cpu\", \"Desc\", \"Prompt\", [], -1]",
      kRejected},
 };
 
@@ -272,10 +293,19 @@ TEST(ParseConfig, DeepNestingIsNeitherFatalNorSlow) {
 }
 
 TEST(ParseConfig, RoundTrip) {
-    const AppConfig changed{Theme::SakuraLight, Tab::SystemInfo,   UpdateSpeed::High, CpuLayout::Combined,
-                            KernelOverlay::Hidden, WindowPin::AlwaysOnTop, ProcTreeMode::Tree, SysScope::UserOnly,
-                            ProcSortCol::DiskIo, SortDir::Asc, ConfirmMode::Immediate,
-                            {"watch_cpu_12", "a\"b", "\\\\?\\C:", "", "ネットワーク"}, 12};
+    const AppConfig changed{Theme::SakuraLight,
+                            Tab::SystemInfo,
+                            UpdateSpeed::High,
+                            CpuLayout::Combined,
+                            KernelOverlay::Hidden,
+                            WindowPin::AlwaysOnTop,
+                            ProcTreeMode::Tree,
+                            SysScope::UserOnly,
+                            ProcSortCol::DiskIo,
+                            SortDir::Asc,
+                            ConfirmMode::Immediate,
+                            {"watch_cpu_12", "a\"b", "\\\\?\\C:", "", "ネットワーク"},
+                            12};
     for (const AppConfig& c : {default_config(), changed}) {
         const auto read = parse_config(config_text(c));
         ASSERT_TRUE(read.has_value());
@@ -338,7 +368,11 @@ TEST_F(ConfigFiles, SaveCreatesFoldersAndLoadReadsBack) {
 }
 
 TEST_F(ConfigFiles, BrokenFilesGiveDefaultsAndStayUntilTheNextSave) {
-    const std::string_view broken[] = {"", "{", "\xEF\xBB\xBF{}", "{\"theme\": \"cybermatrix\"}", "\xFF\xFE{\0}"sv,
+    const std::string_view broken[] = {"",
+                                       "{",
+                                       "\xEF\xBB\xBF{}",
+                                       "{\"theme\": \"cybermatrix\"}",
+                                       "\xFF\xFE{\0}"sv,
                                        std::string_view(kDefaultFile.data(), kDefaultFile.size() - 1)};
     for (const auto bytes : broken) {
         SCOPED_TRACE(std::string(bytes));

@@ -83,7 +83,8 @@ static int answer(HWND window, const wchar_t* path, ULONGLONG until) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window_probe wait|origin|class|answer|resize|close <title> ... | sleep <seconds>\n");
+        std::fprintf(stderr,
+                     "usage: window_probe wait|origin|class|answer|resize|close <title> ... | sleep <seconds>\n");
         return 2;
     }
     const wchar_t* command = argv[1];

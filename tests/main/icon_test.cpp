@@ -24,10 +24,9 @@ TEST(Icon, UndecodableBytesGiveTheGreenPixel) {
     const std::vector<std::uint8_t> truncated(png.begin(), png.begin() + png.size() / 2);
     const std::vector<std::uint8_t> garbage = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
     // A PNG signature and header that claims an image far too large to allocate.
-    const std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
-                                            0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                            0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF,
-                                            8, 6, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> huge = {0x89, 'P',  'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,    0,    0,
+                                            13,   'I',  'H', 'D', 'R',  0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF,
+                                            0xFF, 0xFF, 8,   6,   0,    0,    0,    0,    0,    0,    0};
     const std::vector<std::vector<std::uint8_t>> cases = {{}, garbage, truncated, huge};
     for (const auto& bytes : cases) {
         SCOPED_TRACE(bytes.size());

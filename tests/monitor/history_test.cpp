@@ -131,20 +131,17 @@ TEST(RecordSample, ConvertsAndClampsEachFigure) {
         return m;
     };
     const Case cases[] = {
-        {"cpu above 100", with([](PerfMetrics& m) { m.cpu_total_pct = 104.0f; }), &MonitorHistory::cpu_hist,
-         100.0f},
-        {"cpu below 0", with([](PerfMetrics& m) { m.cpu_total_pct = -1.0f; }), &MonitorHistory::cpu_hist,
-         0.0f},
+        {"cpu above 100", with([](PerfMetrics& m) { m.cpu_total_pct = 104.0f; }), &MonitorHistory::cpu_hist, 100.0f},
+        {"cpu below 0", with([](PerfMetrics& m) { m.cpu_total_pct = -1.0f; }), &MonitorHistory::cpu_hist, 0.0f},
         {"cpu NaN", with([](PerfMetrics& m) { m.cpu_total_pct = nan; }), &MonitorHistory::cpu_hist, 0.0f},
-        {"kernel above 100", with([](PerfMetrics& m) { m.cpu_kernel_pct = 250.0f; }),
-         &MonitorHistory::kernel_hist, 100.0f},
-        {"gpu below 0", with([](PerfMetrics& m) { m.gpu_pct = -3.0f; }), &MonitorHistory::gpu_hist, 0.0f},
-        {"npu above 100", with([](PerfMetrics& m) { m.npu_pct = 101.0f; }), &MonitorHistory::npu_hist,
+        {"kernel above 100", with([](PerfMetrics& m) { m.cpu_kernel_pct = 250.0f; }), &MonitorHistory::kernel_hist,
          100.0f},
+        {"gpu below 0", with([](PerfMetrics& m) { m.gpu_pct = -3.0f; }), &MonitorHistory::gpu_hist, 0.0f},
+        {"npu above 100", with([](PerfMetrics& m) { m.npu_pct = 101.0f; }), &MonitorHistory::npu_hist, 100.0f},
         {"disk active above 100", with([](PerfMetrics& m) { m.disk_active_pct = 130.0f; }),
          &MonitorHistory::disk_active_hist, 100.0f},
-        {"memory without total", with([](PerfMetrics& m) { m.mem_used_bytes = 5 * kGiB; }),
-         &MonitorHistory::mem_hist, 0.0f},
+        {"memory without total", with([](PerfMetrics& m) { m.mem_used_bytes = 5 * kGiB; }), &MonitorHistory::mem_hist,
+         0.0f},
         {"memory 6 of 8 GiB", with([](PerfMetrics& m) {
              m.mem_used_bytes = 6 * kGiB;
              m.mem_total_bytes = 8 * kGiB;
@@ -155,8 +152,8 @@ TEST(RecordSample, ConvertsAndClampsEachFigure) {
              m.mem_total_bytes = 8 * kGiB;
          }),
          &MonitorHistory::mem_hist, 100.0f},
-        {"disk read 1 MiB/s", with([](PerfMetrics& m) { m.disk_read_bps = 1048576; }),
-         &MonitorHistory::disk_read_hist, 1024.0f},
+        {"disk read 1 MiB/s", with([](PerfMetrics& m) { m.disk_read_bps = 1048576; }), &MonitorHistory::disk_read_hist,
+         1024.0f},
         {"disk write unclamped", with([](PerfMetrics& m) { m.disk_write_bps = 3000000; }),
          &MonitorHistory::disk_write_hist, 2929.6875f},
         {"net rx far above 100", with([](PerfMetrics& m) { m.net_rx_bps = 1024ull * 1000000; }),

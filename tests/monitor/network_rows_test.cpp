@@ -79,7 +79,8 @@ TEST(NetworkRows, BusiestFirstEqualTrafficKeepsListOrder) {
         {"sums 10, 0, 12", {nic("a", 10, 0), nic("b", 0, 0), nic("c", 3, 9)}, {"c", "a", "b"}},
         {"ties keep order", {nic("a", 1, 1), nic("b", 2, 0), nic("c", 0, 2), nic("d", 5, 0)}, {"d", "a", "b", "c"}},
         {"sums that overflow still sort as largest",
-         {nic("a", 1, 0), nic("b", kMax / 10 * 9, kMax / 10 * 9)}, {"b", "a"}},
+         {nic("a", 1, 0), nic("b", kMax / 10 * 9, kMax / 10 * 9)},
+         {"b", "a"}},
         {"no interfaces", {}, {}},
     };
     for (const auto& c : cases) {

@@ -205,11 +205,10 @@ TEST(PerfCounters, ValuesComeFromTheSampleAndTheWatchedProcess) {
     record_sample(h, m, {other, watched, duplicate});
 
     const std::pair<const char*, float> expected[] = {
-        {"cpu_total", 104.0f},  {"cpu_kernel", 7.5f},       {"mem_pct", 150.0f},
-        {"disk_read", 1024.0f}, {"disk_write", 2929.6875f}, {"disk_active", 100.0f},
-        {"net_rx", 2.0f},       {"net_tx", 0.5f},           {"gpu_pct", 33.0f},
-        {"npu_pct", 44.0f},     {"proc_count", 321.0f},     {"thread_count", 4567.0f},
-        {"watch_cpu", 12.5f},   {"watch_mem", 3.5f},
+        {"cpu_total", 104.0f},      {"cpu_kernel", 7.5f},    {"mem_pct", 150.0f},    {"disk_read", 1024.0f},
+        {"disk_write", 2929.6875f}, {"disk_active", 100.0f}, {"net_rx", 2.0f},       {"net_tx", 0.5f},
+        {"gpu_pct", 33.0f},         {"npu_pct", 44.0f},      {"proc_count", 321.0f}, {"thread_count", 4567.0f},
+        {"watch_cpu", 12.5f},       {"watch_mem", 3.5f},
     };
     for (const auto& [id, value] : expected) {
         const PerfCounter& c = counter(h, id);
@@ -330,8 +329,7 @@ TEST(PerfCounters, TrackingAnotherProcessReplacesTheWatchCounters) {
 TEST(PerfCounters, ExternalDisksGetCountersBeforeTheProcessCount) {
     MonitorHistory h = monitor_history_new(NpuStatus{}, {}, std::nullopt);
     PerfMetrics m;
-    m.disk_drives = {disk("0", "Internal", DiskBus::Internal, 5.0f),
-                     disk("1", "USB A", DiskBus::External, 42.0f),
+    m.disk_drives = {disk("0", "Internal", DiskBus::Internal, 5.0f), disk("1", "USB A", DiskBus::External, 42.0f),
                      disk("2", "USB B", DiskBus::External, 7.0f)};
     record_sample(h, m, {});
 
@@ -348,8 +346,7 @@ TEST(PerfCounters, ExternalDisksGetCountersBeforeTheProcessCount) {
     EXPECT_EQ(counter(h, "disk_ext_2").current, 7.0f);
 
     // One disk unplugged, the other one stays with its history; a new one lines up after it.
-    m.disk_drives = {disk("2", "USB B", DiskBus::External, 9.0f),
-                     disk("3", "USB C", DiskBus::External, 1.0f)};
+    m.disk_drives = {disk("2", "USB B", DiskBus::External, 9.0f), disk("3", "USB C", DiskBus::External, 1.0f)};
     record_sample(h, m, {});
     ids = kMachineIds;
     ids.insert(ids.begin() + 9, {"disk_ext_2", "disk_ext_3"});
@@ -372,8 +369,7 @@ TEST(PerfCounters, ExternalDisksGetCountersBeforeTheProcessCount) {
 TEST(PerfCounters, SetRemovals) {
     auto make = [](std::vector<std::string> ids) {
         std::vector<PerfCounter> counters;
-        for (std::string& id : ids)
-            counters.push_back(perf_counter_new(std::move(id), "", "", {}, 100, true));
+        for (std::string& id : ids) counters.push_back(perf_counter_new(std::move(id), "", "", {}, 100, true));
         return counters;
     };
     const std::vector<std::string> all = {"cpu_total", "npu_pct",   "disk_ext_1", "disk_ext_2",
@@ -387,8 +383,8 @@ TEST(PerfCounters, SetRemovals) {
     {
         auto c = make(all);
         remove_watch_counters(c);
-        EXPECT_EQ(ids_of(c), (std::vector<std::string>{"cpu_total", "npu_pct", "disk_ext_1", "disk_ext_2",
-                                                       "watchful", "npu_pct"}));
+        EXPECT_EQ(ids_of(c), (std::vector<std::string>{"cpu_total", "npu_pct", "disk_ext_1", "disk_ext_2", "watchful",
+                                                       "npu_pct"}));
     }
     struct PruneCase {
         std::vector<std::string> keys;
@@ -427,9 +423,8 @@ TEST(PerfLog, RecordsTheEnabledCountersWhileOn) {
     set_logging(h, false);
     record_sample(h, sample(3.0f, 0, 0), {}, kT2);  // after the stop: not logged
 
-    const std::string expected =
-        "Timestamp,% Processor Time (_Total),% Physical Memory Used,Total Processes\n" + stamp(kT1) +
-        ",12.35,25.00,87.00\n" + stamp(kT2) + ",2929.69,0.10,600.00\n";
+    const std::string expected = "Timestamp,% Processor Time (_Total),% Physical Memory Used,Total Processes\n" +
+                                 stamp(kT1) + ",12.35,25.00,87.00\n" + stamp(kT2) + ",2929.69,0.10,600.00\n";
     EXPECT_EQ(csv_export_text(h, "unused"), expected);
 }
 
@@ -452,10 +447,9 @@ TEST(PerfLog, LinesKeepTheColumnsOfTheHeader) {
     MonitorHistory h = three_enabled();
     watch_process(h, 7u, std::string("old.exe"));
     set_logging(h, true);
-    ASSERT_EQ(
-        h.log_lines[0],
-        "Timestamp,% Processor Time (_Total),% Physical Memory Used,Total Processes,Proc CPU (old.exe #7),"
-        "Proc Mem (old.exe #7)");
+    ASSERT_EQ(h.log_lines[0],
+              "Timestamp,% Processor Time (_Total),% Physical Memory Used,Total Processes,Proc CPU (old.exe #7),"
+              "Proc Mem (old.exe #7)");
 
     counter(h, "mem_pct").enabled = false;         // column stays, empty
     counter(h, "cpu_kernel").enabled = true;       // not in this recording
@@ -477,12 +471,8 @@ TEST(PerfLog, TitlesCannotBreakTheFile) {
         const char* title;
     };
     const Case cases[] = {
-        {"plain", "plain"},
-        {"a,b", "a b"},
-        {",,", "  "},
-        {"line\r\nbreak", "line  break"},
-        {"tab\tstays", "tab\tstays"},
-        {"メモ帳,x", "メモ帳 x"},
+        {"plain", "plain"},           {"a,b", "a b"},           {",,", "  "}, {"line\r\nbreak", "line  break"},
+        {"tab\tstays", "tab\tstays"}, {"メモ帳,x", "メモ帳 x"},
     };
     for (const Case& c : cases) EXPECT_EQ(csv_title(c.label), c.title) << c.label;
 
@@ -561,8 +551,7 @@ TEST_F(CsvFile, ExportFailuresNameTheOsError) {
     const std::string suffix = " (os error " + std::to_string(missing_folder) + ")";
     EXPECT_TRUE(missing.error().starts_with("CSV作成エラー: ")) << missing.error();
     EXPECT_TRUE(missing.error().ends_with(suffix)) << missing.error();
-    EXPECT_GT(missing.error().size(), std::string("CSV作成エラー: ").size() + suffix.size())
-        << "message missing";
+    EXPECT_GT(missing.error().size(), std::string("CSV作成エラー: ").size() + suffix.size()) << "message missing";
 
     const platform::Status nul = export_csv(h, path("a") + std::string(1, '\0') + "b");
     ASSERT_FALSE(nul.ok());

@@ -102,8 +102,13 @@ TEST_F(SystemMonitorTest, HardwareFallbacks) {
         {"no CPUs", {}, std::nullopt, "Unknown Processor", 1, 1},
         {"first brand only blanks", {cpu(" \t "), cpu("Second CPU")}, 4, "Unknown Processor", 4, 2},
         {"first brand empty", {cpu("")}, 0, "Unknown Processor", 1, 1},
-        {"ideographic blanks trimmed", {cpu("\xE3\x80\x80" "AMD Ryzen 9 7950X\xE3\x80\x80")}, 16,
-         "AMD Ryzen 9 7950X", 16, 1},
+        {"ideographic blanks trimmed",
+         {cpu("\xE3\x80\x80"
+              "AMD Ryzen 9 7950X\xE3\x80\x80")},
+         16,
+         "AMD Ryzen 9 7950X",
+         16,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +136,7 @@ TEST_F(SystemMonitorTest, NetworkRatesOverTheStepClock) {
         std::uint64_t rx1, tx1, rx2, tx2;  // bytes moved during the step per interface
         std::uint64_t rate_rx1, rate_rx2, sum_rx, sum_tx;
     } steps[] = {
-        {20ms, 1000, 0, 0, 0, 10'000, 0, 10'000, 0},           // shorter than 0.1 s
+        {20ms, 1000, 0, 0, 0, 10'000, 0, 10'000, 0},  // shorter than 0.1 s
         {400ms, 150, 0, 0, 0, 375, 0, 375, 0},
         {300ms, 1, 0, 3000, 300, 3, 10'000, 10'003, 1000},
         {1s, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -173,7 +178,7 @@ TEST_F(SystemMonitorTest, CounterThatWentDownAndInterfacesAddedLater) {
     nic(1).total_received = 5000;
     SystemMonitor monitor = make_monitor();
     now_ += 1s;
-    nic(1).total_received = 100;  // reset by the driver
+    nic(1).total_received = 100;        // reset by the driver
     nic(9).total_received = 1'000'000;  // plugged in after start-up
     const SystemSample sample = collect_sample(monitor);
     ASSERT_EQ(sample.networks.size(), 1u);
@@ -207,9 +212,9 @@ TEST_F(SystemMonitorTest, VolumesRefreshFreeSpaceOnly) {
     vols[2].volume.removable = true;
     SystemMonitor monitor = make_monitor();
 
-    vols[0].free_space = 300;           // read anew
-    vols[1].free_space = 77;            // total 0: keeps the listed value
-    vols[2].free_space = std::nullopt;  // the read fails: keeps the previous value
+    vols[0].free_space = 300;                 // read anew
+    vols[1].free_space = 77;                  // total 0: keeps the listed value
+    vols[2].free_space = std::nullopt;        // the read fails: keeps the previous value
     vols.push_back(volume("F:\\", 100, 50));  // mounted after start-up
     const SystemSample sample = collect_sample(monitor);
     ASSERT_EQ(sample.volumes.size(), 3u);

@@ -27,17 +27,17 @@ const SplitCase kSplitCases[] = {
     {"\"C:\\dir\\\"x", {"C:\\dir\\", "x"}},  // no escapes in the program name; the rest starts at once
     {"\"unterminated program", {"unterminated program"}},
     {"C:\\a\\b.exe \"x y\" z", {"C:\\a\\b.exe", "x y", "z"}},
-    {"p a\\\\b c\\", {"p", "a\\\\b", "c\\"}},          // backslashes not before a quote are literal
-    {"p \"a\\\\\" b", {"p", "a\\", "b"}},               // 2n before a quote: n, and the quote counts
-    {"p a\\\"b", {"p", "a\"b"}},                       // 2n+1: n and a literal quote
+    {"p a\\\\b c\\", {"p", "a\\\\b", "c\\"}},  // backslashes not before a quote are literal
+    {"p \"a\\\\\" b", {"p", "a\\", "b"}},      // 2n before a quote: n, and the quote counts
+    {"p a\\\"b", {"p", "a\"b"}},               // 2n+1: n and a literal quote
     {"p \"a\\\\\\\"b\"", {"p", "a\\\"b"}},
     {"p \"\"", {"p", ""}},
     {"p \"\" \"\"", {"p", "", ""}},
     {"p \"a\"\"b\"", {"p", "a\"b"}},
-    {"p \"a\"\"b c\"", {"p", "a\"b", "c"}},             // "" inside quotes also ends the quoted part
+    {"p \"a\"\"b c\"", {"p", "a\"b", "c"}},  // "" inside quotes also ends the quoted part
     {"p \"\"\"a\"\"\"", {"p", "\"a\""}},
     {"p a\"b c\"d e", {"p", "ab cd", "e"}},
-    {"p \"a b", {"p", "a b"}},                          // an open quote runs to the end
+    {"p \"a b", {"p", "a b"}},  // an open quote runs to the end
     {"p \xE6\x97\xA5\xE6\x9C\xAC \"\xE8\xAA\x9E x\"", {"p", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E x"}},
 };
 

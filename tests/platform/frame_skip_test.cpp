@@ -20,7 +20,9 @@ constexpr std::array<float, 4> kClear = {0.9f, 0.9f, 0.9f, 1.0f};
 // A frame's draw data in plain vectors, so that a case can change one field of a copy.
 struct Scene {
     std::vector<ImDrawVert> vertices = {
-        {{0, 0}, {0, 0}, 0xFF0000FF}, {{10, 0}, {1, 0}, 0xFF0000FF}, {{10, 10}, {1, 1}, 0xFF0000FF},
+        {{0, 0}, {0, 0}, 0xFF0000FF},
+        {{10, 0}, {1, 0}, 0xFF0000FF},
+        {{10, 10}, {1, 1}, 0xFF0000FF},
         {{0, 10}, {0, 1}, 0xFF00FF00},
     };
     std::vector<ImDrawIdx> indices = {0, 1, 2, 0, 2, 3};
@@ -108,15 +110,13 @@ TEST(PresentGate, PresentsTheFirstFrameChangedFramesAndAnyFrameAfterAReason) {
         bool invalidate;
         bool presented;
     } steps[] = {
-        {7, false, true},   // nothing on screen yet
-        {7, false, false},  // same as on screen
-        {7, false, false},
-        {8, false, true},   // changed
-        {7, false, true},   // back to the earlier frame: still differs from the one on screen
-        {7, true, true},    // uncovered, resized, texture or atlas: drawn although unchanged
-        {7, false, false},  // the reason is used up
-        {9, true, true},
-        {9, false, false},
+        {7, false, true},                     // nothing on screen yet
+        {7, false, false},                    // same as on screen
+        {7, false, false}, {8, false, true},  // changed
+        {7, false, true},                     // back to the earlier frame: still differs from the one on screen
+        {7, true, true},                      // uncovered, resized, texture or atlas: drawn although unchanged
+        {7, false, false},                    // the reason is used up
+        {9, true, true},   {9, false, false},
     };
     PresentGate gate;
     int i = 0;

@@ -17,9 +17,9 @@ using std::chrono::nanoseconds;
 using std::chrono::seconds;
 using std::chrono::system_clock;
 
-
 system_clock::time_point at(std::int64_t unix_secs, std::int64_t nanos = 0) {
-    return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(seconds(unix_secs) + nanoseconds(nanos)));
+    return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(seconds(unix_secs) +
+                                                                                       nanoseconds(nanos)));
 }
 
 // 2025-01-01T00:30:05Z

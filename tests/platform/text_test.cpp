@@ -23,8 +23,10 @@ const std::vector<Utf8Case> kUtf8Cases = {
     {"two three four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"sv, u"\u00E9\u20AC\U0001F600"sv},
     {"highest scalar", "\xF4\x8F\xBF\xBF"sv, u"\U0010FFFF"sv},
     {"real replacement char", "\xEF\xBF\xBD"sv, u"\uFFFD"sv},
-    {"truncated three-byte then ascii", "\xE1\x80"
-                                        "A"sv, u"\uFFFDA"sv},
+    {"truncated three-byte then ascii",
+     "\xE1\x80"
+     "A"sv,
+     u"\uFFFDA"sv},
     {"truncated at end", "a\xF1\x80\x80"sv, u"a\uFFFD"sv},
     {"lone continuations", "\x80\xBF"sv, u"\uFFFD\uFFFD"sv},
     {"overlong two-byte", "\xC0\xAF"sv, u"\uFFFD\uFFFD"sv},
@@ -35,8 +37,7 @@ const std::vector<Utf8Case> kUtf8Cases = {
     {"never a lead", "\xF5\xFE\xFF"sv, u"\uFFFD\uFFFD\uFFFD"sv},
     {"lead cut by a new lead", "\xE2\x82\xE2\x82\xAC"sv, u"\uFFFD\u20AC"sv},
     // The worked example of the Unicode standard's recommended practice.
-    {"mixed", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64"sv,
-     u"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"sv},
+    {"mixed", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64"sv, u"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"sv},
 };
 
 TEST(Utf8Decoding, ReplacesEachMaximalSubpart) {
@@ -87,9 +88,12 @@ TEST(Utf16Decoding, PairsSurrogatesAndReplacesLoneOnes) {
         {"pair", u"a\xD83D\xDE00"sv, "a\xF0\x9F\x98\x80"sv, true},
         {"bmp edge", u"\xFFFF\xE000"sv, "\xEF\xBF\xBF\xEE\x80\x80"sv, true},
         {"lone high at end", u"a\xD83D"sv, "a\xEF\xBF\xBD"sv, false},
-        {"lone high before ascii", u"\xD83D"
-                                   u"b"sv, "\xEF\xBF\xBD"
-                                           "b"sv, false},
+        {"lone high before ascii",
+         u"\xD83D"
+         u"b"sv,
+         "\xEF\xBF\xBD"
+         "b"sv,
+         false},
         {"lone low", u"\xDE00"sv, "\xEF\xBF\xBD"sv, false},
         {"reversed pair", u"\xDE00\xD83D"sv, "\xEF\xBF\xBD\xEF\xBF\xBD"sv, false},
         {"high then pair", u"\xD83D\xD83D\xDE00"sv, "\xEF\xBF\xBD\xF0\x9F\x98\x80"sv, false},
@@ -115,10 +119,10 @@ TEST(ToLower, FullLowerCasing) {
         {"ÀÉÎ Straße", "àéî straße"},
         {"ПРИВЕТ", "привет"},
         {"ＡＢＣ", "ａｂｃ"},
-        {"\u01C5", "\u01C6"},              // title-case digraph
-        {"\u212A", "k"},                   // Kelvin sign
-        {"\U00010400", "\U00010428"},      // outside the BMP
-        {"İstanbul", "i\u0307stanbul"},    // İ expands to i + combining dot above
+        {"\u01C5", "\u01C6"},            // title-case digraph
+        {"\u212A", "k"},                 // Kelvin sign
+        {"\U00010400", "\U00010428"},    // outside the BMP
+        {"İstanbul", "i\u0307stanbul"},  // İ expands to i + combining dot above
         {"\xFF"
          "A",
          "\xEF\xBF\xBD"
@@ -132,19 +136,18 @@ TEST(ToLower, FullLowerCasing) {
         {"ΑΣ1", "ας1"},
         {"1Σ", "1σ"},
         {"ΑΣ.", "ας."},
-        {"Α.Σ", "α.ς"},                    // case-ignorable punctuation is looked through
+        {"Α.Σ", "α.ς"},  // case-ignorable punctuation is looked through
         {"ΑΣ'Α", "ασ'α"},
-        {"ΑΣ\u0301", "ας\u0301"},          // a combining mark after the sigma
+        {"ΑΣ\u0301", "ας\u0301"},  // a combining mark after the sigma
         {"Α\u0301Σ", "α\u0301ς"},
-        {"\u02B0Σ", "\u02B0ς"},            // a modifier letter is cased as well as ignorable
+        {"\u02B0Σ", "\u02B0ς"},  // a modifier letter is cased as well as ignorable
         {"ΑΣ\u02B0", "ασ\u02B0"},
     };
     for (const auto& c : cases) EXPECT_EQ(to_lower(c.in), c.out) << c.in;
 }
 
 TEST(WhiteSpace, UnicodeProperty) {
-    for (char32_t cp : {0x09, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x200A, 0x2028, 0x2029,
-                        0x202F, 0x205F, 0x3000}) {
+    for (char32_t cp : {0x09, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000}) {
         EXPECT_TRUE(is_white_space(cp)) << std::hex << static_cast<unsigned>(cp);
     }
     // Look-alikes without the property: separators of other kinds, zero-width characters.

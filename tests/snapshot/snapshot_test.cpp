@@ -84,23 +84,24 @@ TEST(PrettyJson, SortsMembersByKeyBytesAtEveryLevel) {
         {"a", {std::string("q\"\\/\x01日本")}},
         {"B", {JsonObject{}}},
     }};
-    EXPECT_EQ(pretty_json(tree), "{\n"
-                                 "  \"B\": {},\n"
-                                 "  \"a\": \"q\\\"\\\\/\\u0001日本\",\n"
-                                 "  \"a_b\": {\n"
-                                 "    \"Z\": [],\n"
-                                 "    \"_\": \"u\",\n"
-                                 "    \"z\": null\n"
-                                 "  },\n"
-                                 "  \"ab\": [\n"
-                                 "    {},\n"
-                                 "    {\n"
-                                 "      \"x\": null,\n"
-                                 "      \"y\": 2.0\n"
-                                 "    }\n"
-                                 "  ],\n"
-                                 "  \"b\": 1\n"
-                                 "}");
+    EXPECT_EQ(pretty_json(tree),
+              "{\n"
+              "  \"B\": {},\n"
+              "  \"a\": \"q\\\"\\\\/\\u0001日本\",\n"
+              "  \"a_b\": {\n"
+              "    \"Z\": [],\n"
+              "    \"_\": \"u\",\n"
+              "    \"z\": null\n"
+              "  },\n"
+              "  \"ab\": [\n"
+              "    {},\n"
+              "    {\n"
+              "      \"x\": null,\n"
+              "      \"y\": 2.0\n"
+              "    }\n"
+              "  ],\n"
+              "  \"b\": 1\n"
+              "}");
 }
 
 // A small but complete picture of a machine.
@@ -112,8 +113,8 @@ struct Fixture {
     std::vector<NetworkRow> networks;
 
     Fixture() {
-        hardware = {"Windows 11 Pro", "10.0.22631", "PC-01", "x86_64", "Intel(R) Core(TM) i7", 1, 2,
-                    17179869184, "GPU \"X\"", 4294967296, {}};
+        hardware = {"Windows 11 Pro", "10.0.22631", "PC-01",    "x86_64", "Intel(R) Core(TM) i7", 1, 2,
+                    17179869184,      "GPU \"X\"",  4294967296, {}};
         performance.cpu_total_pct = 12.3f;
         performance.cpu_kernel_pct = 100.0f;
         performance.cpu_per_core_pct = {0.1f, std::numeric_limits<float>::quiet_NaN()};
@@ -297,13 +298,14 @@ TEST(SnapshotText, ServicesAndNpu) {
 
 TEST(SnapshotText, EveryServiceStateAndStartTypeByName) {
     const std::pair<ServiceState, const char*> states[] = {
-        {ServiceState::Running, "Running"}, {ServiceState::StartPending, "StartPending"},
+        {ServiceState::Running, "Running"},         {ServiceState::StartPending, "StartPending"},
         {ServiceState::StopPending, "StopPending"}, {ServiceState::Paused, "Paused"},
-        {ServiceState::Stopped, "Stopped"}, {ServiceState::Unknown, "Unknown"}};
-    const std::pair<ServiceStartType, const char*> starts[] = {
-        {ServiceStartType::Auto, "Auto"}, {ServiceStartType::AutoDelayed, "AutoDelayed"},
-        {ServiceStartType::Manual, "Manual"}, {ServiceStartType::Disabled, "Disabled"},
-        {ServiceStartType::Unknown, "Unknown"}};
+        {ServiceState::Stopped, "Stopped"},         {ServiceState::Unknown, "Unknown"}};
+    const std::pair<ServiceStartType, const char*> starts[] = {{ServiceStartType::Auto, "Auto"},
+                                                               {ServiceStartType::AutoDelayed, "AutoDelayed"},
+                                                               {ServiceStartType::Manual, "Manual"},
+                                                               {ServiceStartType::Disabled, "Disabled"},
+                                                               {ServiceStartType::Unknown, "Unknown"}};
     Fixture f;
     for (const auto& [state, name] : states) {
         f.services.push_back({});
@@ -350,7 +352,6 @@ public:
         return platform::ok();
     }
 };
-
 
 class SaveSnapshot : public testing::Test {
 protected:

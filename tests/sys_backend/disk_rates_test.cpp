@@ -42,8 +42,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 class RecordedProbe : public DriveProbe {
 public:
     std::map<std::string, StorageBusInfo, std::less<>> devices;  // device path -> answer
-    std::map<char, DriveType> types;                              // missing letters are fixed
-    std::vector<std::string> asked;                               // device paths, in order
+    std::map<char, DriveType> types;                             // missing letters are fixed
+    std::vector<std::string> asked;                              // device paths, in order
     int type_queries = 0;
 
     std::optional<StorageBusInfo> bus_info(std::string_view device_path) override {
@@ -76,6 +76,7 @@ TEST(DiskRate, RoundsAndSaturates) {
         double value;
         std::uint64_t rate;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0},          {0.49, 0},      {0.5, 1},     {1.5, 2},
         {2.5, 3},        {1048576.4, 1048576},          {-0.5, 0},
@@ -83,6 +84,7 @@ TEST(DiskRate, RoundsAndSaturates) {
         {1e19, 10000000000000000000u},   {18446744073709551615.0, kMaxU64},
         {1e300, kMaxU64},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(round_rate_u64(c.value), c.rate);
@@ -92,7 +94,8 @@ TEST(DiskRate, RoundsAndSaturates) {
 TEST(DiskRatesByInstance, MergesTheThreeReadings) {
     const CounterArray read = {{"0 C:", 4096.4}, {"1 D: E:", 2.5}, {"_Total", 4099}, {"2", -10}};
     const CounterArray write = {{"0 C:", 1e30}, {"3 F:", kNaN}};
-    const CounterArray time = {{"0 C:", 250}, {"1 D: E:", 37.5}, {"4 G:", kNaN}, {"2", -1}, {"5 H:", kInf}, {"6", -kInf}};
+    const CounterArray time = {{"0 C:", 250}, {"1 D: E:", 37.5}, {"4 G:", kNaN},
+                               {"2", -1},     {"5 H:", kInf},    {"6", -kInf}};
     const DiskRatesMap rates = disk_rates_by_instance(read, write, time);
 
     struct Expect {
@@ -103,13 +106,8 @@ TEST(DiskRatesByInstance, MergesTheThreeReadings) {
     };
     const Expect expected[] = {
         {"0 C:", 4096, kMaxU64, 100},  // "% Disk Time" above 100 is reported as 100
-        {"1 D: E:", 3, 0, 37.5f},
-        {"2", 0, 0, 0},
-        {"3 F:", 0, 0, 0},
-        {"4 G:", 0, 0, 0},
-        {"5 H:", 0, 0, 100},
-        {"6", 0, 0, 0},
-        {"_Total", 4099, 0, 0},
+        {"1 D: E:", 3, 0, 37.5f},     {"2", 0, 0, 0}, {"3 F:", 0, 0, 0},      {"4 G:", 0, 0, 0},
+        {"5 H:", 0, 0, 100},          {"6", 0, 0, 0}, {"_Total", 4099, 0, 0},
     };
     ASSERT_EQ(rates.size(), std::size(expected));
     auto it = rates.begin();
@@ -136,6 +134,7 @@ TEST(DriveLetters, FoundBeforeEachColon) {
         std::string_view text;
         std::string_view letters;
     };
+    // clang-format off
     const Case cases[] = {
         {"0 C:", "C"},
         {"1 D: E:", "DE"},
@@ -154,6 +153,7 @@ TEST(DriveLetters, FoundBeforeEachColon) {
         {"\xC3\x84:", ""},
         {"C:\\mnt\\d:", "CD"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(drive_letters_in(c.text), c.letters);
@@ -173,6 +173,7 @@ TEST(StorageBus, KindFromBusTypeAndRemovableFlag) {
         std::string_view label;
         bool external;
     };
+    // clang-format off
     const Case cases[] = {
         {4, false, "外部/1394", true},  {6, false, "外部/FC", true},   {7, false, "外部/USB", true},
         {7, true, "外部/USB", true},    {9, false, "外部/iSCSI", true}, {12, false, "外部/SD", true},
@@ -180,6 +181,7 @@ TEST(StorageBus, KindFromBusTypeAndRemovableFlag) {
         {17, false, "内蔵", false},     {3, true, "リムーバブル", true}, {0, false, "内蔵", false},
         {0xFFFFFFFF, true, "リムーバブル", true},
     };
+    // clang-format on
     const std::vector<std::uint8_t> empty(512, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bus);
@@ -197,6 +199,7 @@ TEST(StorageBus, ProductNameFromTheDescriptor) {
         std::string_view bytes;
         std::string_view product;
     };
+    // clang-format off
     const Case cases[] = {
         {"padded", 56, "  Samsung SSD 980 PRO 1TB   ", "Samsung SSD 980 PRO 1TB"},
         {"stops at the first zero", 40, std::string_view("WDC WD10\0junk", 13), "WDC WD10"},
@@ -206,6 +209,7 @@ TEST(StorageBus, ProductNameFromTheDescriptor) {
         {"invalid bytes", 40, "Disk\xFF\xFE", "Disk\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"blanks only", 40, "    ", ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto buf = descriptor_with_product(c.offset < 512 ? c.offset : 0, c.bytes);
@@ -225,6 +229,7 @@ struct LabelCase {
     std::vector<std::string> asked;
 };
 
+// clang-format off
 const std::vector<LabelCase> kLabelCases = {
     {"internal disk with two named volumes", "0 C: D:", {{"\\\\.\\PhysicalDrive0", kNvme}}, {},
      {volume("C:\\", "System"), volume("D:\\", "Data"), volume("E:\\", "Other")},
@@ -274,6 +279,7 @@ const std::vector<LabelCase> kLabelCases = {
     {"a logical instance asks no physical drive", "HarddiskVolume1", {}, {}, {}, "HarddiskVolume1 [内蔵]",
      DiskBus::Internal, {}},
 };
+// clang-format on
 
 TEST(DiskDriveLabel, FromBusDriveTypeAndVolumes) {
     for (const auto& c : kLabelCases) {

@@ -71,6 +71,7 @@ struct AggregationCase {
     PidMap npu_gpu_by_pid;
 };
 
+// clang-format off
 const std::vector<AggregationCase> kAggregationCases = {
     {"no counters on the machine", std::nullopt, std::nullopt, std::nullopt, 0, 0, 0, {}, {}, {}},
     {"counters present without instances", CounterArray{}, CounterArray{}, CounterArray{}, 0, 0, 0, {}, {}, {}},
@@ -207,6 +208,7 @@ const std::vector<AggregationCase> kAggregationCases = {
                   {"luid_0x00000000_0x0000E5A1_phys_0", 4096}},
      100, 100, std::numeric_limits<std::uint64_t>::max(), {{2, 100}, {4, 15}}, {{20, 0}, {21, 100}}, {{5, 100}}},
 };
+// clang-format on
 
 TEST(EngineAggregation, RecordedReadings) {
     for (const auto& c : kAggregationCases) {

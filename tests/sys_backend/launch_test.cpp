@@ -37,8 +37,12 @@ TEST(SplitTaskCommand, FileAndParameters) {
         {"cmd /c  echo  hi ", "cmd", "/c  echo  hi"},
         // Any Unicode white space separates: tab, no-break space, ideographic space.
         {"a\tb", "a", "b"},
-        {"a\xC2\xA0" "b", "a", "b"},
-        {"\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3\xE3\x80\x80" "x.txt", "\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3", "x.txt"},
+        {"a\xC2\xA0"
+         "b",
+         "a", "b"},
+        {"\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3\xE3\x80\x80"
+         "x.txt",
+         "\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3", "x.txt"},
         // Undecodable bytes are no white space and travel on as they are.
         {"ab\xFF cd", "ab\xFF", "cd"},
     };

@@ -35,24 +35,29 @@ TEST(PrimaryGpu, PicksTheAdapterWithTheMostDedicatedMemory) {
     } cases[] = {
         {"discrete after integrated",
          {adapter(u"Intel(R) UHD Graphics 630", 128 * MiB), adapter(u"NVIDIA GeForce RTX 3070", 8 * GiB)},
-         "NVIDIA GeForce RTX 3070", 8 * GiB},
-        {"equal memory: the first",
-         {adapter(u"First", 2 * GiB), adapter(u"Second", 2 * GiB)}, "First", 2 * GiB},
+         "NVIDIA GeForce RTX 3070",
+         8 * GiB},
+        {"equal memory: the first", {adapter(u"First", 2 * GiB), adapter(u"Second", 2 * GiB)}, "First", 2 * GiB},
         {"basic render driver only",
-         {adapter(u"Microsoft Basic Render Driver", 0)}, "Microsoft Basic Display Adapter", 0},
+         {adapter(u"Microsoft Basic Render Driver", 0)},
+         "Microsoft Basic Display Adapter",
+         0},
         {"basic render driver passed over although larger",
          {adapter(u"Microsoft Basic Render Driver", 4 * GiB), adapter(u"AMD Radeon(TM) Graphics", 512 * MiB)},
-         "AMD Radeon(TM) Graphics", 512 * MiB},
+         "AMD Radeon(TM) Graphics",
+         512 * MiB},
         {"no adapters", {}, "Microsoft Basic Display Adapter", 0},
         {"a real adapter with no dedicated memory still counts",
-         {adapter(u"Virtual Display", 0)}, "Virtual Display", 0},
+         {adapter(u"Virtual Display", 0)},
+         "Virtual Display",
+         0},
         {"padded description is trimmed",
-         {adapter(u"  \u3000Radeon Pro W6800\t ", 32 * GiB)}, "Radeon Pro W6800", 32 * GiB},
+         {adapter(u"  \u3000Radeon Pro W6800\t ", 32 * GiB)},
+         "Radeon Pro W6800",
+         32 * GiB},
         // Nothing ends the field: all 128 units are the name, none beyond.
-        {"no terminating zero",
-         {{std::u16string(128, u'G') + u"beyond", 1}}, std::string(128, 'G'), 1},
-        {"unpaired surrogate",
-         {adapter(u"GPU \xD800", 1)}, "GPU \xEF\xBF\xBD", 1},
+        {"no terminating zero", {{std::u16string(128, u'G') + u"beyond", 1}}, std::string(128, 'G'), 1},
+        {"unpaired surrogate", {adapter(u"GPU \xD800", 1)}, "GPU \xEF\xBF\xBD", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,7 +86,12 @@ TEST(NpuOutput, ReadsNameAndVendor) {
         {"", false, "", ""},
         // A console code page instead of UTF-8: still a device, the bytes as U+FFFD.
         {"NPU \x83\x66\x83\x6f\x83\x43\x83\x58|Vendor", true,
-         "NPU \xEF\xBF\xBD" "f\xEF\xBF\xBD" "o\xEF\xBF\xBD" "C\xEF\xBF\xBD" "X", "Vendor"},
+         "NPU \xEF\xBF\xBD"
+         "f\xEF\xBF\xBD"
+         "o\xEF\xBF\xBD"
+         "C\xEF\xBF\xBD"
+         "X",
+         "Vendor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);

@@ -44,9 +44,8 @@ TEST(SampleStepSeconds, FloorsAtATenthAndTreatsJunkAsZero) {
     const struct {
         double elapsed, dt;
     } cases[] = {
-        {0.0, 0.1},   {0.02, 0.1},  {0.1, 0.1},
-        {0.5, 0.5},   {2.0, 2.0},   {-1.0, 0.1},
-        {std::nan(""), 0.1},        {std::numeric_limits<double>::infinity(), 0.1},
+        {0.0, 0.1}, {0.02, 0.1}, {0.1, 0.1},          {0.5, 0.5},
+        {2.0, 2.0}, {-1.0, 0.1}, {std::nan(""), 0.1}, {std::numeric_limits<double>::infinity(), 0.1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.elapsed);
@@ -87,12 +86,12 @@ TEST(KernelShare, TotalSaturatesInsteadOfWrapping) {
 PerformanceInfoReading reading_4k() {
     PerformanceInfoReading r;
     r.page_size = 4096;
-    r.physical_total = 2 * 1024 * 1024;      // 8 GiB
-    r.physical_available = 768 * 1024;       // 3 GiB
-    r.system_cache = 256 * 1024;             // 1 GiB
-    r.commit_total = 1024 * 1024;            // 4 GiB
-    r.commit_limit = 3 * 1024 * 1024;        // 12 GiB
-    r.commit_peak = 1536 * 1024;             // 6 GiB
+    r.physical_total = 2 * 1024 * 1024;  // 8 GiB
+    r.physical_available = 768 * 1024;   // 3 GiB
+    r.system_cache = 256 * 1024;         // 1 GiB
+    r.commit_total = 1024 * 1024;        // 4 GiB
+    r.commit_limit = 3 * 1024 * 1024;    // 12 GiB
+    r.commit_peak = 1536 * 1024;         // 6 GiB
     r.kernel_paged = 1000;
     r.kernel_nonpaged = 500;
     r.handle_count = 50000;
@@ -201,9 +200,8 @@ TEST(OwnerNames, FirstMatchingAccountElseSystem) {
 
 TEST(PriorityLabel, NamesTheSixClassesOnly) {
     const std::map<std::uint32_t, std::string_view> cases = {
-        {0x40, "低"},   {0x4000, "通常以下"}, {0x20, "通常"},         {0x8000, "通常以上"},
-        {0x80, "高"},   {0x100, "リアルタイム"}, {0, "-"},            {0x60, "-"},
-        {0x10, "-"},    {0xFFFFFFFF, "-"},
+        {0x40, "低"}, {0x4000, "通常以下"}, {0x20, "通常"}, {0x8000, "通常以上"}, {0x80, "高"}, {0x100, "リアルタイム"},
+        {0, "-"},     {0x60, "-"},          {0x10, "-"},    {0xFFFFFFFF, "-"},
     };
     for (const auto& [cls, label] : cases) {
         SCOPED_TRACE(cls);
@@ -272,7 +270,7 @@ protected:
         editor.start_time = 1700000000;
         m.processes[42] = editor;
         m.processes[100] = fake_sysinfo::process("shell.exe");
-        m.processes[100].user_id = "S-1-5-21-7-4242";  // no such account
+        m.processes[100].user_id = "S-1-5-21-7-4242";             // no such account
         m.processes[7] = fake_sysinfo::process("gone.exe", 100);  // exits before the thread snapshot
 
         probe.times = SystemTimes{100, 300, 200};
@@ -356,8 +354,8 @@ TEST_F(AssembleSample, MachineFiguresAndTheirClamps) {
     EXPECT_FLOAT_EQ(m.cpu_per_core_pct[1], 0);    // not a number
     EXPECT_FLOAT_EQ(m.cpu_per_core_pct[2], 120);  // per core is not clamped
     EXPECT_FLOAT_EQ(m.cpu_total_pct, 60);
-    EXPECT_FLOAT_EQ(m.cpu_kernel_pct, 30);        // half of the busy time was kernel time
-    EXPECT_EQ(m.mem_used_bytes, 5 * kGiB);        // from the reading, not the library
+    EXPECT_FLOAT_EQ(m.cpu_kernel_pct, 30);  // half of the busy time was kernel time
+    EXPECT_EQ(m.mem_used_bytes, 5 * kGiB);  // from the reading, not the library
     EXPECT_EQ(m.process_count, 3u);
     EXPECT_EQ(m.uptime_secs, 3723u);
     EXPECT_FLOAT_EQ(m.gpu_pct, 100);

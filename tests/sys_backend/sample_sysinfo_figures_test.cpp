@@ -47,14 +47,13 @@ TEST(ProcessCpuUsage, PercentOfOneCpuCappedAtAllOfThem) {
         std::size_t cpus;
         float pct;
     } cases[] = {
-        {0, 5'000'000, 1.0, 4, 50},       // 0.5 s of CPU in 1 s
-        {0, 30'000'000, 1.0, 4, 300},     // three CPUs busy
-        {0, 90'000'000, 1.0, 4, 400},     // more than the machine has: capped
-        {0, 10'000'000, 0.5, 0, 100},     // no CPU count: one CPU's worth at most
-        {10, 5, 1.0, 4, 0},               // time went back (a reused PID)
-        {0, 1'000'000, 0.0, 4, 0},        // first refresh: no interval
-        {0, 1'000'000, -1.0, 4, 0},
-        {0, 1'000'000, nan, 4, 0},
+        {0, 5'000'000, 1.0, 4, 50},    // 0.5 s of CPU in 1 s
+        {0, 30'000'000, 1.0, 4, 300},  // three CPUs busy
+        {0, 90'000'000, 1.0, 4, 400},  // more than the machine has: capped
+        {0, 10'000'000, 0.5, 0, 100},  // no CPU count: one CPU's worth at most
+        {10, 5, 1.0, 4, 0},            // time went back (a reused PID)
+        {0, 1'000'000, 0.0, 4, 0},     // first refresh: no interval
+        {0, 1'000'000, -1.0, 4, 0},   {0, 1'000'000, nan, 4, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.now);
@@ -149,7 +148,10 @@ TEST(OwnerMerge, SessionListFirstTokenWhereItIsSilent) {
         std::optional<std::string> token;
         std::optional<std::string> want;
     } cases[] = {
-        {user, none, user}, {none, other, other}, {user, other, user}, {none, none, none},
+        {user, none, user},
+        {none, other, other},
+        {user, other, user},
+        {none, none, none},
     };
     for (const auto& c : cases) EXPECT_EQ(merge_owner(c.listed, c.token), c.want);
 

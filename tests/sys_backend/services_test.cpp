@@ -38,7 +38,9 @@ TEST(LowercaseLess, Cases) {
         {"Zeta", "alpha", false},
         // Byte order of UTF-8: every non-ASCII letter after every ASCII one.
         {"z", "\xC3\xA9", true},
-        {"\xC3\x89" "cole", "zebra", false},
+        {"\xC3\x89"
+         "cole",
+         "zebra", false},
         {"\xC3\x89", "\xC3\xA9", false},
         {"\xC3\xA9", "\xC3\x89", false},
         // Full mapping: İ lower-cases to "i" + U+0307, so plain "i" is a prefix of it.
@@ -85,9 +87,9 @@ TEST(WidePtrToString, Cases) {
 
 TEST(ServiceStateFromWin, EveryState) {
     const std::pair<std::uint32_t, ServiceState> cases[] = {
-        {1, ServiceState::Stopped},      {2, ServiceState::StartPending}, {3, ServiceState::StopPending},
-        {4, ServiceState::Running},      {5, ServiceState::Unknown},      {6, ServiceState::Unknown},
-        {7, ServiceState::Paused},       {0, ServiceState::Unknown},      {0xFFFFFFFF, ServiceState::Unknown},
+        {1, ServiceState::Stopped}, {2, ServiceState::StartPending}, {3, ServiceState::StopPending},
+        {4, ServiceState::Running}, {5, ServiceState::Unknown},      {6, ServiceState::Unknown},
+        {7, ServiceState::Paused},  {0, ServiceState::Unknown},      {0xFFFFFFFF, ServiceState::Unknown},
     };
     for (const auto& [win, state] : cases) {
         SCOPED_TRACE(win);

@@ -44,18 +44,28 @@ TEST(QueryUserOutput, RowsByColumnPosition) {
         {"fewer than four columns", kHeader + " carol console 3\r\n", {}},
         {"blank line", kHeader + "   \t \r\n >dave console 1 Active\r\n", {{"dave", "1", "Active", "console"}}},
         {"blank line before the header: the header is a row",
-         "\r\n" + kHeader, {{"USERNAME", "ID", "STATE", "SESSIONNAME"}}},
+         "\r\n" + kHeader,
+         {{"USERNAME", "ID", "STATE", "SESSIONNAME"}}},
         {"no line feed at the end", kHeader + "erin console 1 Active", {{"erin", "1", "Active", "console"}}},
         {"LF only, several rows",
          "header\nu1 s1 1 Active\nu2 s2 2 Disc\n",
          {{"u1", "1", "Active", "s1"}, {"u2", "2", "Disc", "s2"}}},
         {"Unicode blanks separate",
-         kHeader + "\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x80\x80" "console\xC2\xA0" "1 Active\n",
+         kHeader + "\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x80\x80"
+                   "console\xC2\xA0"
+                   "1 Active\n",
          {{"\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6", "1", "Active", "console"}}},
         // The console's legacy code page (here Shift-JIS "アクティブ") instead of UTF-8.
         {"legacy code-page bytes",
          kHeader + ">frank console 1 \x83\x41\x83\x4e\x83\x65\x83\x42\x83\x75 none\r\n",
-         {{"frank", "1", "\xEF\xBF\xBD" "A\xEF\xBF\xBD" "N\xEF\xBF\xBD" "e\xEF\xBF\xBD" "B\xEF\xBF\xBD" "u", "console"}}},
+         {{"frank", "1",
+           "\xEF\xBF\xBD"
+           "A\xEF\xBF\xBD"
+           "N\xEF\xBF\xBD"
+           "e\xEF\xBF\xBD"
+           "B\xEF\xBF\xBD"
+           "u",
+           "console"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

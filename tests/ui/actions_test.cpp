@@ -101,7 +101,8 @@ TEST_F(Actions, SuccessStatusTexts) {
         {act(Tag::SetPriority, 9, 5), "PID 9 の優先度を リアルタイム に変更しました", 1},
         {act(Tag::SetPriority, 9, 0), "PID 9 の優先度を 低 (Idle) に変更しました", 1},
         {act(Tag::ServiceControl, 0, 2, "Spooler"), "サービス 'Spooler' を操作しました", 0},
-        {act(Tag::SetServiceStartup, 0, 1, "Spooler"), "'Spooler' のスタートアップを「自動 (遅延開始)」に変更しました", 0},
+        {act(Tag::SetServiceStartup, 0, 1, "Spooler"), "'Spooler' のスタートアップを「自動 (遅延開始)」に変更しました",
+         0},
         {act(Tag::ReloadServices), "サービス一覧を再取得しています...", 0},
         {act(Tag::SetPerfMonLogging, 0, 1), "PerfMon ログ記録を開始しました", 0},
         {act(Tag::SetPerfMonLogging, 0, 0), "PerfMon ログ記録を停止しました", 0},
@@ -206,7 +207,11 @@ TEST_F(Actions, EndProcessReports) {
     const Case cases[] = {
         {"root already exited", {row(11, 10), row(12, 10)}, {10}, "2 件のプロセスを終了しました", 1},
         {"all protected: the root's text", {row(10, 1), row(11, 10)}, {10, 11}, "denied 10", 0},
-        {"own PID spared", {row(10, 1), row(kOwnPid, 10)}, {}, "1 件のプロセスを終了しました (このタスク マネージャー自身は終了していません)", 1},
+        {"own PID spared",
+         {row(10, 1), row(kOwnPid, 10)},
+         {},
+         "1 件のプロセスを終了しました (このタスク マネージャー自身は終了していません)",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

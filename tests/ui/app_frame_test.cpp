@@ -44,10 +44,14 @@ TEST(RefreshTiming, DueAndNextFrameDelayBySpeed) {
         double delay;
     };
     const Case cases[] = {
-        {UpdateSpeed::High, 499ms, false, 0.001},  {UpdateSpeed::High, 500ms, true, 0.0},
-        {UpdateSpeed::Normal, 0ms, false, 0.25},   {UpdateSpeed::Normal, 900ms, false, 0.1},
-        {UpdateSpeed::Normal, 1000ms, true, 0.0},  {UpdateSpeed::Low, 1999ms, false, 0.001},
-        {UpdateSpeed::Low, 2000ms, true, 0.0},     {UpdateSpeed::Paused, 3600000ms, false, 0.25},
+        {UpdateSpeed::High, 499ms, false, 0.001},
+        {UpdateSpeed::High, 500ms, true, 0.0},
+        {UpdateSpeed::Normal, 0ms, false, 0.25},
+        {UpdateSpeed::Normal, 900ms, false, 0.1},
+        {UpdateSpeed::Normal, 1000ms, true, 0.0},
+        {UpdateSpeed::Low, 1999ms, false, 0.001},
+        {UpdateSpeed::Low, 2000ms, true, 0.0},
+        {UpdateSpeed::Paused, 3600000ms, false, 0.25},
         // A last refresh that lies ahead counts as no time elapsed.
         {UpdateSpeed::Normal, -5000ms, false, 0.25},
     };
@@ -143,12 +147,13 @@ TEST_F(AppFrame, UserNameFallsBackFromUsernameToUserToDefault) {
         {{{"USER", "bob"}}, "bob"},
         {{}, "User"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ui::current_user_name([&](const char* n) -> std::optional<std::string> {
-                                              auto it = c.env.find(n);
-                                              if (it == c.env.end()) return std::nullopt;
-                                              return it->second;
-                                          }),
-                                          c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::current_user_name([&](const char* n) -> std::optional<std::string> {
+                      auto it = c.env.find(n);
+                      if (it == c.env.end()) return std::nullopt;
+                      return it->second;
+                  }),
+                  c.expected);
 }
 
 TEST_F(AppFrame, F5InTheFrameOfATimedRefreshRefreshesAgain) {

@@ -35,9 +35,9 @@ inline void reset_fake_backend() {
 // An empty folder named after the running test, made anew.
 inline std::filesystem::path fresh_test_dir(std::string_view prefix) {
     const auto* unit = ::testing::UnitTest::GetInstance();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                (std::string(prefix) + std::to_string(unit->random_seed()) + "_" +
-                                 unit->current_test_info()->name());
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        (std::string(prefix) + std::to_string(unit->random_seed()) + "_" + unit->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -92,10 +92,12 @@ TEST(StatusBar, NarrowRowsLeaveOutCellsSoTheMessageStaysReadable) {
     PerfMetrics m;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto cells = ui::fit_status_cells(ui::status_cells(m, c.npu, ui::memory_texts(m), ui::disk_text(m), "msg"),
-                                                c.row, 8 * c.scale, c.scale);
+        const auto cells =
+            ui::fit_status_cells(ui::status_cells(m, c.npu, ui::memory_texts(m), ui::disk_text(m), "msg"), c.row,
+                                 8 * c.scale, c.scale);
         ASSERT_EQ(cells.size(), c.shown.size());
-        for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].text.rfind(c.shown[i], 0), 0u) << cells[i].text;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            EXPECT_EQ(cells[i].text.rfind(c.shown[i], 0), 0u) << cells[i].text;
         EXPECT_FLOAT_EQ(cells.back().width, c.message);
         EXPECT_FLOAT_EQ(cells.front().width, 102 * c.scale);
     }
@@ -160,7 +162,8 @@ protected:
             const ui::FontChoice font = ui::text_font(app.fonts, ui::FontFamily::Proportional, 12.5f);
             const ImVec2 pad = ImGui::GetStyle().FramePadding;
             float x = ImGui::GetCursorScreenPos().x;
-            for (std::size_t k = 0; k < i; ++k) x += std::ceil(ui::text_size(font, ui::kTabs[k].label).x + pad.x * 2) + 3;
+            for (std::size_t k = 0; k < i; ++k)
+                x += std::ceil(ui::text_size(font, ui::kTabs[k].label).x + pad.x * 2) + 3;
             centre = ImVec2(x + 5, ImGui::GetCursorScreenPos().y + 5);
         });
         return centre;

@@ -161,7 +161,9 @@ private:
 // label path as the body pushes it ({"new_task_buttons", "OK"}).
 class DialogBody : public ::testing::Test {
 protected:
-    DialogBody() { imgui.frame([] {}); }
+    DialogBody() {
+        imgui.frame([] {});
+    }
 
     DialogHandBack draw(const std::function<void(DialogHandBack&)>& body) {
         DialogHandBack out;
@@ -302,7 +304,9 @@ TEST_F(DialogBody, BrowseQuotesAChosenPathWithBlanksAndKeepsTheTextOnCancel) {
 }
 
 TEST_F(DialogBody, KillWarningConfirmAlwaysCloses) {
-    auto body = [&](DialogHandBack& out) { ui::kill_warning(fonts, "'a.exe' (PID: 1) を終了しますか？", Rgba8{200, 0, 0, 255}, out); };
+    auto body = [&](DialogHandBack& out) {
+        ui::kill_warning(fonts, "'a.exe' (PID: 1) を終了しますか？", Rgba8{200, 0, 0, 255}, out);
+    };
     EXPECT_EQ(draw(body), DialogHandBack{});
     DialogHandBack end = press_and_draw(id_of({"kill_confirm_buttons", "プロセスの終了"}), body);
     EXPECT_TRUE(end.confirm && end.close);
@@ -324,11 +328,9 @@ TEST_F(DialogBody, AffinityTicksOnlyAllowedCpusAndQuickButtonsSetTheWholeMask) {
         int cpu;
         std::uint64_t after;
     } clicks[] = {
-        {35, 0b1 | std::uint64_t{1} << 35},
-        {0, std::uint64_t{1} << 35},
+        {35, 0b1 | std::uint64_t{1} << 35}, {0, std::uint64_t{1} << 35},
         {33, std::uint64_t{1} << 35},  // faded: does not react
-        {39, std::uint64_t{1} << 35},
-        {35, 0},
+        {39, std::uint64_t{1} << 35},       {35, 0},
     };
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.cpu);
@@ -389,7 +391,8 @@ TEST_F(DialogBody, DetailsRequestsAndTheGoneProcess) {
 }
 
 TEST_F(DialogBody, AboutOkCloses) {
-    for (const std::optional<platform::TextureId> icon : {std::optional<platform::TextureId>(), std::optional<platform::TextureId>(7)}) {
+    for (const std::optional<platform::TextureId> icon :
+         {std::optional<platform::TextureId>(), std::optional<platform::TextureId>(7)}) {
         auto body = [&](DialogHandBack& out) { ui::about_dialog(fonts, icon, out); };
         EXPECT_EQ(draw(body), DialogHandBack{});
         EXPECT_TRUE(press_and_draw(id_of({"about_ok_button", "OK"}), body).close);
@@ -412,8 +415,11 @@ TEST(ActiveDialogWindow, CentredAndAtLeastTheMinimumWidth) {
     const struct {
         ActiveDialog dialog;
         float min_width;
-    } cases[] = {{ActiveDialog::NewTask, 400}, {ActiveDialog::ConfirmEnd, 360}, {ActiveDialog::Affinity, 0},
-                 {ActiveDialog::ProcessDetails, 440}, {ActiveDialog::About, 400}};
+    } cases[] = {{ActiveDialog::NewTask, 400},
+                 {ActiveDialog::ConfirmEnd, 360},
+                 {ActiveDialog::Affinity, 0},
+                 {ActiveDialog::ProcessDetails, 440},
+                 {ActiveDialog::About, 400}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.dialog));
         app.active_dialog = c.dialog;

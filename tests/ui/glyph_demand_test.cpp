@@ -89,7 +89,11 @@ TEST_F(GlyphDemand, CharactersBehindLongAsciiRunsAreFound) {
         fresh.note(text, fonts);
         EXPECT_TRUE(fresh.pending()) << text;
     }
-    demand.note("abcdefgh" "abcdefg" + std::string(kProcessName), fonts);
+    demand.note(
+        "abcdefgh"
+        "abcdefg" +
+            std::string(kProcessName),
+        fonts);
     ASSERT_TRUE(demand.apply(atlas, fonts));
     EXPECT_EQ(missing_from(fonts, kProcessName), U"");
 }

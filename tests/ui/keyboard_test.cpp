@@ -71,7 +71,7 @@ TEST_F(Keyboard, FocusStartsOnTheActiveTabAndTheKeysChooseAnother) {
         press(c.activate);
         EXPECT_EQ(app->settings.active_tab, Tab::Services);
         EXPECT_EQ(load_config(dir).active_tab, Tab::Services);  // as a click saves it
-        press(c.move);  // and on from there
+        press(c.move);                                          // and on from there
         press(c.activate);
         EXPECT_EQ(app->settings.active_tab, Tab::Performance);
     }

@@ -79,8 +79,10 @@ TEST_F(Loaders, ARefusedServicesThreadKeepsItsStatusAfterReloadAndF5) {
         const char* what;
         std::function<void()> start;
     } starts[] = {
-        {"reload action", [&] { ui::carry_out_action(*app, window, ui::UiAction{.tag = ui::UiActionTag::ReloadServices}); }},
-        {"F5", [&] {
+        {"reload action",
+         [&] { ui::carry_out_action(*app, window, ui::UiAction{.tag = ui::UiActionTag::ReloadServices}); }},
+        {"F5",
+         [&] {
              window.presses[platform::Key::F5] = 1;
              frame();
          }},

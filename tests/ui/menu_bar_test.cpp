@@ -170,9 +170,12 @@ TEST_F(MenuBar, CheckItemsToggleSaveAtOnceAndKeepTheMenuOpen) {
         std::function<bool(const AppConfig&)> ticked;
     };
     const Case cases[] = {
-        {"オプション(O)", "常に手前に表示(A)", [](const AppConfig& c) { return c.window_pin == WindowPin::AlwaysOnTop; }},
-        {"オプション(O)", "終了時に確認ダイアログを表示", [](const AppConfig& c) { return c.confirm_mode == ConfirmMode::Prompt; }},
-        {"表示(V)", "カーネル時間を表示する(K)", [](const AppConfig& c) { return c.kernel_overlay == KernelOverlay::Shown; }},
+        {"オプション(O)", "常に手前に表示(A)",
+         [](const AppConfig& c) { return c.window_pin == WindowPin::AlwaysOnTop; }},
+        {"オプション(O)", "終了時に確認ダイアログを表示",
+         [](const AppConfig& c) { return c.confirm_mode == ConfirmMode::Prompt; }},
+        {"表示(V)", "カーネル時間を表示する(K)",
+         [](const AppConfig& c) { return c.kernel_overlay == KernelOverlay::Shown; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

@@ -26,16 +26,47 @@ using ui::ServiceSortCol;
 // Case, expansions (İ to i + U+0307), final and medial sigma, keys equal after lower-casing,
 // prefixes, shared first eight bytes, bytes above 0x7F and ill-formed UTF-8.
 const std::vector<std::string> kTrickyNames = {
-    "Zeta", "alpha", "Alpha", "ALPHA", "alph", "alpha2", "", "a", "A", "a\x01", "\x7F",
-    "İstanbul", "istanbul", "Istanbul", "i\xCC\x87stanbul",
-    "ΟΔΟΣ", "οδος", "οδοσ", "ΣΑ", "σα", "É", "é", "E", "ẞ", "ß", "Ǆ", "ǆ", "ǅ",
-    "process_", "process_1.exe", "process_10.exe", "PROCESS_1.EXE", "process_\x80",
-    "a\x80", "a\xEF\xBF\xBD",
+    "Zeta",
+    "alpha",
+    "Alpha",
+    "ALPHA",
+    "alph",
+    "alpha2",
+    "",
+    "a",
+    "A",
+    "a\x01",
+    "\x7F",
+    "İstanbul",
+    "istanbul",
+    "Istanbul",
+    "i\xCC\x87stanbul",
+    "ΟΔΟΣ",
+    "οδος",
+    "οδοσ",
+    "ΣΑ",
+    "σα",
+    "É",
+    "é",
+    "E",
+    "ẞ",
+    "ß",
+    "Ǆ",
+    "ǆ",
+    "ǅ",
+    "process_",
+    "process_1.exe",
+    "process_10.exe",
+    "PROCESS_1.EXE",
+    "process_\x80",
+    "a\x80",
+    "a\xEF\xBF\xBD",
 };
 
 // Random names from fragments chosen to collide after lower-casing.
 std::vector<std::string> random_names(std::uint32_t seed, std::size_t count) {
-    static const char* const fragments[] = {"a", "A", "İ", "i", "Σ", "σ", "ς", " ", "_", "é", "É", "z", "process_", "\xFF"};
+    static const char* const fragments[] = {"a", "A", "İ", "i", "Σ", "σ",        "ς",
+                                            " ", "_", "é", "É", "z", "process_", "\xFF"};
     std::mt19937 gen(seed);
     std::uniform_int_distribution<std::size_t> length(0, 6);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(fragments) - 1);
@@ -86,8 +117,8 @@ TEST(TextSortOrder, ProcessesByNameAndUserAsTheComparisonOrdersThem) {
                     return ui::compare_process_rows(*a, *b, column, dir) < 0;
                 });
                 std::vector<const ProcessRow*> actual;
-                for (const ui::ProcEntry& e : ui::process_display_list(rows, "", "", ProcTreeMode::Flat,
-                                                                       SysScope::AllUsers, column, dir)) {
+                for (const ui::ProcEntry& e :
+                     ui::process_display_list(rows, "", "", ProcTreeMode::Flat, SysScope::AllUsers, column, dir)) {
                     actual.push_back(e.row);
                 }
                 EXPECT_EQ(actual, expected) << names.size() << " names, column " << static_cast<int>(column)

@@ -70,8 +70,8 @@ TEST(Wide, SixteenBitUnits) {
 
 UniqueHandle duplicate_of_own_process() {
     UniqueHandle h;
-    EXPECT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), h.put(), 0,
-                                FALSE, DUPLICATE_SAME_ACCESS));
+    EXPECT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), h.put(), 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
     EXPECT_TRUE(h);
     return h;
 }

@@ -30,7 +30,8 @@ void write_out(HANDLE stream, const char* text) {
 // Written under another name and renamed, so that a reader never sees half of it.
 void write_file_whole(const std::wstring& path, const std::string& text) {
     const std::wstring partial = path + L".part";
-    HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -52,8 +53,7 @@ void write_file_whole(const std::wstring& path, const std::string& text) {
         CloseHandle(info.hProcess);
     }
     const std::wstring record = environment(L"PELLORA_POWERSHELL_PIDS");
-    if (!record.empty())
-        write_file_whole(record, std::to_string(GetCurrentProcessId()) + " " + std::to_string(copy));
+    if (!record.empty()) write_file_whole(record, std::to_string(GetCurrentProcessId()) + " " + std::to_string(copy));
     for (;;) Sleep(INFINITE);
 }
 

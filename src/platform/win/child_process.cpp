@@ -106,11 +106,11 @@ Result<OutputPipe> make_output_pipe(SECURITY_ATTRIBUTES* inheritable) {
     OutputPipe pipe;
     pipe.ours.reset(CreateNamedPipeW(name.c_str(),
                                      PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                                     0, 64 * 1024, 0, nullptr));
+                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+                                     64 * 1024, 0, nullptr));
     if (!pipe.ours) return os_failure();
-    pipe.theirs.reset(
-        CreateFileW(name.c_str(), GENERIC_WRITE, 0, inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    pipe.theirs.reset(CreateFileW(name.c_str(), GENERIC_WRITE, 0, inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
     if (!pipe.theirs) return os_failure();
     return pipe;
 }

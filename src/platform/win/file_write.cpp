@@ -18,7 +18,8 @@ constexpr DWORD kReplaceRetryPauseMs = 50;
 FileWriteError error_at(FileWriteStage stage, DWORD code) { return {stage, os_error_text(code)}; }
 
 std::optional<FileWriteError> write_wide(const std::wstring& path, std::string_view bytes) {
-    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
     if (!file) return error_at(FileWriteStage::Create, GetLastError());
     while (!bytes.empty()) {
         // WriteFile takes a 32-bit length.

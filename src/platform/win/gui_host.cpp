@@ -66,12 +66,9 @@ const Renderer kOpenGL3Renderer{init_opengl3,
                                 ImGui_ImplOpenGL3_RenderDrawData,
                                 ImGui_ImplOpenGL3_CreateFontsTexture,
                                 ImGui_ImplOpenGL3_DestroyFontsTexture};
-const Renderer kOpenGL2Renderer{ImGui_ImplOpenGL2_Init,
-                                ImGui_ImplOpenGL2_Shutdown,
-                                ImGui_ImplOpenGL2_NewFrame,
-                                ImGui_ImplOpenGL2_RenderDrawData,
-                                ImGui_ImplOpenGL2_CreateFontsTexture,
-                                ImGui_ImplOpenGL2_DestroyFontsTexture};
+const Renderer kOpenGL2Renderer{
+    ImGui_ImplOpenGL2_Init,           ImGui_ImplOpenGL2_Shutdown,           ImGui_ImplOpenGL2_NewFrame,
+    ImGui_ImplOpenGL2_RenderDrawData, ImGui_ImplOpenGL2_CreateFontsTexture, ImGui_ImplOpenGL2_DestroyFontsTexture};
 
 std::string_view gl_text(GLenum name) {
     const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -201,9 +198,9 @@ private:
     const Renderer* renderer_ = nullptr;  // set once the backends are up
     bool clamp_to_edge_ = true;           // OpenGL 1.1 has only GL_CLAMP
     bool quit_ = false;
-    float dpi_scale_ = 1.0f;       // what fonts and style are built for; follows window_dpi_ between frames
+    float dpi_scale_ = 1.0f;  // what fonts and style are built for; follows window_dpi_ between frames
     float pending_dpi_scale_ = 0;
-    int window_dpi_ = kBaseDpi;    // the window's own DPI: frame and size arithmetic
+    int window_dpi_ = kBaseDpi;  // the window's own DPI: frame and size arithmetic
     int client_w_ = 0;
     int client_h_ = 0;
     std::vector<GLuint> textures_;
@@ -300,14 +297,13 @@ Status Win32Host::create_gl_context() {
     HGLRC legacy = wglCreateContext(hdc_);
     if (!legacy) return fail("OpenGL コンテキストを作成できませんでした: " + last_error_text());
     glrc_ = legacy;
-    if (!wglMakeCurrent(hdc_, legacy))
-        return fail("OpenGL コンテキストを作成できませんでした: " + last_error_text());
+    if (!wglMakeCurrent(hdc_, legacy)) return fail("OpenGL コンテキストを作成できませんでした: " + last_error_text());
     // Prefer a 3.3 core context; the legacy one serves where the driver offers no other
     // (Windows' own OpenGL 1.1, old drivers), and the renderer is chosen to suit it.
-    auto create_attribs =
-        reinterpret_cast<CreateContextAttribsFn>(reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
+    auto create_attribs = reinterpret_cast<CreateContextAttribsFn>(
+        reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
     if (create_attribs) {
-        const int attribs[] = {kWglContextMajorVersion, 3, kWglContextMinorVersion, 3, kWglContextProfileMask,
+        const int attribs[] = {kWglContextMajorVersion,   3, kWglContextMinorVersion, 3, kWglContextProfileMask,
                                kWglContextCoreProfileBit, 0};
         if (HGLRC core = create_attribs(hdc_, nullptr, attribs)) {
             if (wglMakeCurrent(hdc_, core)) {
@@ -408,8 +404,8 @@ LRESULT CALLBACK Win32Host::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 
 bool is_input_message(UINT msg) {
     return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) ||
-           msg == WM_MOUSELEAVE || msg == WM_SETFOCUS || msg == WM_KILLFOCUS || msg == WM_SIZE ||
-           msg == WM_PAINT || msg == WM_DPICHANGED || msg == WM_IME_COMPOSITION || msg == WM_IME_STARTCOMPOSITION ||
+           msg == WM_MOUSELEAVE || msg == WM_SETFOCUS || msg == WM_KILLFOCUS || msg == WM_SIZE || msg == WM_PAINT ||
+           msg == WM_DPICHANGED || msg == WM_IME_COMPOSITION || msg == WM_IME_STARTCOMPOSITION ||
            msg == WM_IME_ENDCOMPOSITION || msg == WM_INPUTLANGCHANGE || msg == WM_DEVICECHANGE;
 }
 
@@ -449,8 +445,7 @@ LRESULT Win32Host::handle(UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(hwnd_, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_SYSCOMMAND:
         if ((wp & 0xfff0) == SC_KEYMENU) return 0;  // Alt must not open the system menu
         break;

@@ -9,9 +9,9 @@ namespace platform {
 std::string system_message(DWORD code) {
     LocalMemPtr buffer;
     // With ALLOCATE_BUFFER the "buffer" argument receives a pointer to the allocated text.
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-        nullptr, code, 0, reinterpret_cast<LPWSTR>(buffer.put()), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                       nullptr, code, 0, reinterpret_cast<LPWSTR>(buffer.put()), 0, nullptr);
     if (length == 0 || !buffer) return {};
     return std::string(trim_message_end(narrow(std::wstring_view(buffer.get(), length))));
 }

@@ -23,8 +23,6 @@ inline std::wstring widen(std::string_view utf8) {
 inline std::string narrow(std::wstring_view text) { return utf16_to_utf8(as_utf16(text)); }
 
 // Empty when a surrogate is unpaired, for paths that must not be silently changed.
-inline std::optional<std::string> narrow_exact(std::wstring_view text) {
-    return utf16_to_utf8_exact(as_utf16(text));
-}
+inline std::optional<std::string> narrow_exact(std::wstring_view text) { return utf16_to_utf8_exact(as_utf16(text)); }
 
 }  // namespace platform

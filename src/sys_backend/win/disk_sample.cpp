@@ -31,8 +31,8 @@ private:
 // No access rights: enough for the storage property query and the existence test, and it
 // needs no elevation.
 platform::UniqueHandle open_device(const std::wstring& path) {
-    return platform::UniqueHandle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return platform::UniqueHandle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace
@@ -58,15 +58,15 @@ std::optional<StorageBusInfo> drive_bus_label(std::string_view device_path) {
     query.QueryType = PropertyStandardQuery;
     alignas(STORAGE_DEVICE_DESCRIPTOR) std::array<std::uint8_t, 512> buffer{};
     DWORD returned = 0;
-    const BOOL done = DeviceIoControl(device.get(), IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query,
-                                      buffer.data(), static_cast<DWORD>(buffer.size()), &returned, nullptr);
+    const BOOL done = DeviceIoControl(device.get(), IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, buffer.data(),
+                                      static_cast<DWORD>(buffer.size()), &returned, nullptr);
     device.reset();
     if (!done || returned < sizeof(STORAGE_DEVICE_DESCRIPTOR)) return none;
 
     STORAGE_DEVICE_DESCRIPTOR descriptor;
     std::memcpy(&descriptor, buffer.data(), sizeof descriptor);
-    return storage_bus_info(static_cast<std::uint32_t>(descriptor.BusType), descriptor.RemovableMedia != 0,
-                            buffer, descriptor.ProductIdOffset);
+    return storage_bus_info(static_cast<std::uint32_t>(descriptor.BusType), descriptor.RemovableMedia != 0, buffer,
+                            descriptor.ProductIdOffset);
 }
 
 std::optional<StorageBusInfo> WinDriveProbe::bus_info(std::string_view device_path) {

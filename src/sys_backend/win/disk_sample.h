@@ -33,7 +33,6 @@ DiskCounterArrays read_disk_counters(const PdhQuery& q);
 // The disk step of a sample: rows and totals (before the fallback to the processes' rates,
 // see disk_totals_with_fallback) from the query's current collection, the volume rows and
 // the label cache, which it fills. No "no disk" box can appear while it runs.
-DiskSample sample_disks(const PdhQuery& q, DiskLabelCache& cache,
-                        const std::vector<VolumeRow>& volumes);
+DiskSample sample_disks(const PdhQuery& q, DiskLabelCache& cache, const std::vector<VolumeRow>& volumes);
 
 }  // namespace sys_backend

@@ -57,8 +57,8 @@ CounterArray pdh_counter_array(PDH_HCOUNTER counter) {
     std::vector<Item> buffer(size / sizeof(Item) + 2);
     DWORD buffer_size = static_cast<DWORD>(buffer.size() * sizeof(Item));
     DWORD returned = 0;
-    if (PdhGetFormattedCounterArrayW(counter, PDH_FMT_DOUBLE, &buffer_size, &returned,
-                                     buffer.data()) != ERROR_SUCCESS) {
+    if (PdhGetFormattedCounterArrayW(counter, PDH_FMT_DOUBLE, &buffer_size, &returned, buffer.data()) !=
+        ERROR_SUCCESS) {
         return {};
     }
 
@@ -74,9 +74,7 @@ CounterArray pdh_counter_array(PDH_HCOUNTER counter) {
             const auto* at = reinterpret_cast<const unsigned char*>(s);
             // A name inside the buffer is read no further than its end.
             const std::size_t len =
-                at >= begin && at < end
-                    ? wcsnlen(s, static_cast<std::size_t>(end - at) / sizeof(wchar_t))
-                    : wcslen(s);
+                at >= begin && at < end ? wcsnlen(s, static_cast<std::size_t>(end - at) / sizeof(wchar_t)) : wcslen(s);
             name = platform::narrow(std::wstring_view(s, len));
         }
         out.push_back(CounterItem{std::move(name), item.FmtValue.doubleValue});
@@ -90,8 +88,7 @@ std::optional<CounterArray> pdh_read(const PdhQuery& q, const std::optional<PDH_
 }
 
 EngineLoad pdh_engine_load(const PdhQuery& q) {
-    return aggregate_engine_load(pdh_read(q, q.gpu_engine), pdh_read(q, q.npu_engine),
-                                 pdh_read(q, q.gpu_memory));
+    return aggregate_engine_load(pdh_read(q, q.gpu_engine), pdh_read(q, q.npu_engine), pdh_read(q, q.gpu_memory));
 }
 
 }  // namespace sys_backend

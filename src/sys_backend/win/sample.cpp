@@ -66,8 +66,7 @@ public:
 BackendSample win_sample(const sysinfo::System& sys, WinSampler& s, const std::vector<VolumeRow>& volumes) {
     // 1. Time.
     const auto now = std::chrono::steady_clock::now();
-    const double elapsed =
-        now > s.last_sample ? std::chrono::duration<double>(now - s.last_sample).count() : 0.0;
+    const double elapsed = now > s.last_sample ? std::chrono::duration<double>(now - s.last_sample).count() : 0.0;
     s.last_sample = now;
     const double dt = sample_step_seconds(elapsed);
 

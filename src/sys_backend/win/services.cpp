@@ -21,7 +21,8 @@ namespace {
 // so it is kept pointer-aligned; the system is told the byte count it asked for.
 class QueryBuffer {
 public:
-    explicit QueryBuffer(DWORD bytes) : words_((bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t)), bytes_(bytes) {}
+    explicit QueryBuffer(DWORD bytes)
+        : words_((bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t)), bytes_(bytes) {}
     template <class T>
     T* as() {
         return reinterpret_cast<T*>(words_.data());
@@ -151,27 +152,27 @@ platform::Status control_service(std::string_view name, ServiceOp op) {
     const platform::ServiceHandle service =
         open_service(manager.get(), name, SERVICE_QUERY_STATUS | SERVICE_START | SERVICE_STOP);
     if (!service) {
-        return platform::fail("サービス '" + platform::sanitize_utf8(name) + "' を開けませんでした (管理者権限が必要です)");
+        return platform::fail("サービス '" + platform::sanitize_utf8(name) +
+                              "' を開けませんでした (管理者権限が必要です)");
     }
 
     switch (op) {
-        case ServiceOp::Start:
-            if (!start_service(service.get())) {
-                const std::string error = platform::last_error_text();
-                return platform::fail("サービス開始失敗: " + error);
-            }
-            return platform::ok();
-        case ServiceOp::Stop:
-            return stop_service(service.get());
-        case ServiceOp::Restart:
-            // A service that is not running gets started all the same.
-            (void)stop_service(service.get());
-            Sleep(kRestartPauseMs);
-            if (!start_service(service.get())) {
-                const std::string error = platform::last_error_text();
-                return platform::fail("サービス再起動失敗: " + error);
-            }
-            return platform::ok();
+    case ServiceOp::Start:
+        if (!start_service(service.get())) {
+            const std::string error = platform::last_error_text();
+            return platform::fail("サービス開始失敗: " + error);
+        }
+        return platform::ok();
+    case ServiceOp::Stop: return stop_service(service.get());
+    case ServiceOp::Restart:
+        // A service that is not running gets started all the same.
+        (void)stop_service(service.get());
+        Sleep(kRestartPauseMs);
+        if (!start_service(service.get())) {
+            const std::string error = platform::last_error_text();
+            return platform::fail("サービス再起動失敗: " + error);
+        }
+        return platform::ok();
     }
     return platform::fail("サービス開始失敗: " + platform::system_error_text(ERROR_INVALID_PARAMETER));
 }

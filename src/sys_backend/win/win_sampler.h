@@ -11,14 +11,14 @@
 namespace sys_backend {
 
 struct WinSampler {
-    PdhQuery pdh;                                           // closed with the sampler
-    std::chrono::steady_clock::time_point last_sample;      // start of the previous sample
-    DiskLabelCache label_cache;                             // emptied when the drive set changes
-    PrevIoMap prev_io;                                      // by PID, never pruned
-    std::uint64_t prev_idle = 0;                            // previous GetSystemTimes, 100 ns
+    PdhQuery pdh;                                       // closed with the sampler
+    std::chrono::steady_clock::time_point last_sample;  // start of the previous sample
+    DiskLabelCache label_cache;                         // emptied when the drive set changes
+    PrevIoMap prev_io;                                  // by PID, never pruned
+    std::uint64_t prev_idle = 0;                        // previous GetSystemTimes, 100 ns
     std::uint64_t prev_kernel = 0;
     std::uint64_t prev_user = 0;
-    std::uint64_t drive_signature = 0;                      // at the last query rebuild
+    std::uint64_t drive_signature = 0;  // at the last query rebuild
 };
 
 // GetSystemTimes as one reading; nullopt when it fails.

@@ -37,7 +37,8 @@ Networks Networks::list_interfaces() {
         NetworkInterface itf;
         itf.id = row.InterfaceLuid.Value;
         itf.name = alias;
-        if (row.PhysicalAddressLength >= itf.mac.size()) std::memcpy(itf.mac.data(), row.PhysicalAddress, itf.mac.size());
+        if (row.PhysicalAddressLength >= itf.mac.size())
+            std::memcpy(itf.mac.data(), row.PhysicalAddress, itf.mac.size());
         itf.total_received = row.InOctets;
         itf.total_transmitted = row.OutOctets;
         out.interfaces_.push_back(std::move(itf));

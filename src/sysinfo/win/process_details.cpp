@@ -17,8 +17,7 @@ namespace {
 template <class T>
 bool read_remote(HANDLE process, ULONGLONG address, T& out) {
     SIZE_T got = 0;
-    return ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), &out, sizeof(T), &got) &&
-           got == sizeof(T);
+    return ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), &out, sizeof(T), &got) && got == sizeof(T);
 }
 
 // A list that WTSEnumerateProcessesW allocated, handed back to it.

@@ -32,8 +32,8 @@ const Entries& entries() {
                 reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQuerySystemInformationEx")));
             out.query_information_process = reinterpret_cast<NtQueryInformationProcessFn>(
                 reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationProcess")));
-            out.get_version = reinterpret_cast<RtlGetVersionFn>(
-                reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+            out.get_version =
+                reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
         }
         return out;
     }();
@@ -97,8 +97,8 @@ std::string cpuid_brand() {
 std::string registry_processor_name() {
     wchar_t name[256];
     DWORD size = sizeof(name);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
-                     L"ProcessorNameString", RRF_RT_REG_SZ, nullptr, name, &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", L"ProcessorNameString",
+                     RRF_RT_REG_SZ, nullptr, name, &size) != ERROR_SUCCESS) {
         return {};
     }
     return platform::narrow(name);
@@ -109,9 +109,10 @@ std::string registry_processor_name() {
 std::optional<std::uint16_t> native_machine() {
     using IsWow64Process2Fn = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
     HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-    const auto is_wow64_process2 = kernel32 ? reinterpret_cast<IsWow64Process2Fn>(reinterpret_cast<void*>(
-                                                  GetProcAddress(kernel32, "IsWow64Process2")))
-                                            : nullptr;
+    const auto is_wow64_process2 =
+        kernel32
+            ? reinterpret_cast<IsWow64Process2Fn>(reinterpret_cast<void*>(GetProcAddress(kernel32, "IsWow64Process2")))
+            : nullptr;
     USHORT process = 0, native = 0;
     if (!is_wow64_process2 || !is_wow64_process2(GetCurrentProcess(), &process, &native)) return std::nullopt;
     return native;
@@ -169,10 +170,10 @@ std::vector<User> local_accounts() {
 
     UniqueModule netapi(LoadLibraryExW(L"netapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     if (!netapi) return users;
-    const auto net_user_enum = reinterpret_cast<NetUserEnumFn>(
-        reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetUserEnum")));
-    const auto net_buffer_free = reinterpret_cast<NetApiBufferFreeFn>(
-        reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetApiBufferFree")));
+    const auto net_user_enum =
+        reinterpret_cast<NetUserEnumFn>(reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetUserEnum")));
+    const auto net_buffer_free =
+        reinterpret_cast<NetApiBufferFreeFn>(reinterpret_cast<void*>(GetProcAddress(netapi.get(), "NetApiBufferFree")));
     if (!net_user_enum || !net_buffer_free) return users;
 
     DWORD resume = 0;
@@ -223,9 +224,9 @@ struct System::Native {
     bool brand_read = false;
 
     bool accounts_read = false;
-    std::vector<User> accounts;                 // local accounts
-    std::vector<User> owners;                   // owners seen, in order
-    std::unordered_set<std::string> sids_tried; // resolved or failed: never looked up again
+    std::vector<User> accounts;                  // local accounts
+    std::vector<User> owners;                    // owners seen, in order
+    std::unordered_set<std::string> sids_tried;  // resolved or failed: never looked up again
 
     std::wstring path_buffer;
 };

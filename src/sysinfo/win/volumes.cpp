@@ -34,12 +34,12 @@ std::wstring root_of(wchar_t letter) { return {letter, L':', L'\\'}; }
 
 DriveType drive_type_of(UINT type) {
     switch (type) {
-        case DRIVE_REMOVABLE: return DriveType::Removable;
-        case DRIVE_FIXED: return DriveType::Fixed;
-        case DRIVE_REMOTE: return DriveType::Remote;
-        case DRIVE_CDROM: return DriveType::CdRom;
-        case DRIVE_RAMDISK: return DriveType::RamDisk;
-        default: return DriveType::Unknown;
+    case DRIVE_REMOVABLE: return DriveType::Removable;
+    case DRIVE_FIXED: return DriveType::Fixed;
+    case DRIVE_REMOTE: return DriveType::Remote;
+    case DRIVE_CDROM: return DriveType::CdRom;
+    case DRIVE_RAMDISK: return DriveType::RamDisk;
+    default: return DriveType::Unknown;
     }
 }
 
@@ -53,8 +53,8 @@ std::optional<std::uint64_t> free_bytes(const std::wstring& root) {
 // A fixed disk on a hot-pluggable bus (a USB or Thunderbolt drive) counts as removable.
 bool hot_pluggable(wchar_t letter) {
     const std::wstring device = {L'\\', L'\\', L'.', L'\\', letter, L':'};
-    platform::UniqueHandle h(CreateFileW(device.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    platform::UniqueHandle h(CreateFileW(device.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h) return false;
     STORAGE_HOTPLUG_INFO info{};
     DWORD got = 0;
@@ -149,7 +149,8 @@ Volumes Volumes::list_mounted() {
         if (type == DRIVE_NO_ROOT_DIR) continue;
         Slot slot{letter, type, std::nullopt, nullptr};
         if (type == DRIVE_REMOTE) {
-            slot.remote = run_in_background<std::optional<Volume>>([letter, type] { return probe_volume(letter, type); });
+            slot.remote =
+                run_in_background<std::optional<Volume>>([letter, type] { return probe_volume(letter, type); });
         }
         slots.push_back(std::move(slot));
     }

@@ -45,9 +45,7 @@ std::span<const AppColumn> app_columns() { return kColumns; }
 
 std::string_view app_status_text(bool responding) { return responding ? "実行中" : "応答なし"; }
 
-Rgba app_status_colour(bool responding, const ThemePalette& palette) {
-    return responding ? palette.p24 : palette.p23;
-}
+Rgba app_status_colour(bool responding, const ThemePalette& palette) { return responding ? palette.p24 : palette.p23; }
 
 std::string app_cell_text(const AppWindowRow& row, AppCell cell) {
     switch (cell) {

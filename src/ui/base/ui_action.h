@@ -35,16 +35,23 @@ enum class UiActionTag : std::uint8_t {
 // (the text empty, the window 0).
 struct UiAction {
     UiActionTag tag = UiActionTag::None;
-    std::uint8_t arg = 0;    // whole-tree flag, priority index, ServiceOp, start-type position, on flag
+    std::uint8_t arg = 0;  // whole-tree flag, priority index, ServiceOp, start-type position, on flag
     std::uint32_t pid = 0;
     sys_backend::WindowHandle hwnd = 0;  // SwitchTo, EndTask
-    std::string text;        // OpenFileLocation, TrackInPerfMon, ServiceControl, SetServiceStartup
+    std::string text;                    // OpenFileLocation, TrackInPerfMon, ServiceControl, SetServiceStartup
 
     bool is_none() const { return tag == UiActionTag::None; }
     friend bool operator==(const UiAction&, const UiAction&) = default;
 };
 
-enum class ActiveDialog : std::uint8_t { None = 0, NewTask = 1, ConfirmEnd = 2, Affinity = 3, ProcessDetails = 4, About = 5 };
+enum class ActiveDialog : std::uint8_t {
+    None = 0,
+    NewTask = 1,
+    ConfirmEnd = 2,
+    Affinity = 3,
+    ProcessDetails = 4,
+    About = 5
+};
 
 enum class ServiceStatusFilter : std::uint8_t { All = 0, RunningOnly = 1, StoppedOnly = 2 };
 

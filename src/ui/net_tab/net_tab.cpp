@@ -59,7 +59,9 @@ std::array<std::string, 7> network_row_texts(const NetworkRow& row) {
             format_bytes(row.tx_total)};
 }
 
-void network_header(const ThemePalette& palette, const FontSet& fonts) { table_header(kNetworkColumns, palette, fonts); }
+void network_header(const ThemePalette& palette, const FontSet& fonts) {
+    table_header(kNetworkColumns, palette, fonts);
+}
 
 void network_row_cells(const NetworkRow& row, const ThemePalette& palette, const FontSet& fonts) {
     const std::array<std::string, 7> texts = network_row_texts(row);
@@ -91,8 +93,7 @@ void draw_networking_tab(const MonitorHistory& history, const std::vector<Networ
     vertical_space(kGapPt, fonts);
     inset_table(
         "network_table", "network_rows", kNetworkTableMinHeightPt, palette, fonts,
-        [&] { network_header(palette, fonts); },
-        [&] { draw_network_rows(networks, palette, fonts); });
+        [&] { network_header(palette, fonts); }, [&] { draw_network_rows(networks, palette, fonts); });
 }
 
 }  // namespace ui

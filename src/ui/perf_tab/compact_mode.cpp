@@ -7,8 +7,8 @@
 namespace ui {
 
 void compact_mode_bar(const ThemePalette& palette, const FontSet& fonts, UiAction& action) {
-    sized_label(fonts, FontFamily::Proportional, 11.0f, palette.p7,
-                "簡易グラフモード (ダブルクリックで通常表示に戻る)", false, ImGui::GetFrameHeight());
+    sized_label(fonts, FontFamily::Proportional, 11.0f, palette.p7, "簡易グラフモード (ダブルクリックで通常表示に戻る)",
+                false, ImGui::GetFrameHeight());
     ImGui::SameLine();
     if (ImGui::Button("標準表示へ")) action = compact_mode_action(false);
 }

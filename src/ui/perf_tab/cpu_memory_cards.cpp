@@ -45,8 +45,7 @@ void cpu_cards(const PerfViewInputs& in, UiAction& action) {
             core_grid_cells(in, w, action);
             return;
         }
-        const GraphSpec graph =
-            combined_cpu_graph(in.metrics, in.history, in.hardware, in.kernel_overlay, in.palette);
+        const GraphSpec graph = combined_cpu_graph(in.metrics, in.history, in.hardware, in.kernel_overlay, in.palette);
         if (draw_graph(graph, w, kCpuRowHeightPt * s, in.palette, in.fonts).double_clicked) {
             action = compact_mode_action(true);
         }
@@ -56,9 +55,8 @@ void cpu_cards(const PerfViewInputs& in, UiAction& action) {
 void memory_gpu_npu_cards(const PerfViewInputs& in, UiAction& action) {
     const float s = in.scale();
     const float height = kMemoryRowHeightPt * s;
-    group_box("メモリ", in.palette, in.fonts, [&] {
-        led_meter("MEM", memory_used_pct(in.metrics), in.palette.p18, in.palette, height, in.fonts);
-    });
+    group_box("メモリ", in.palette, in.fonts,
+              [&] { led_meter("MEM", memory_used_pct(in.metrics), in.palette.p18, in.palette, height, in.fonts); });
     ImGui::SameLine();
     const float d = memory_row_graph_width(ImGui::GetContentRegionAvail().x, in.npu_known(), s);
     const std::vector<CardGraph> cards = memory_row_graphs(in.metrics, in.history, in.hardware, in.palette);

@@ -35,7 +35,8 @@ void activity_bar(float active_pct, const ThemePalette& palette, const FontSet& 
     const FontChoice font = text_font(fonts, FontFamily::Proportional, kActivityTextPt);
     const ImVec2 size = text_size(font, text);
     draw_clipped_text(*ImGui::GetWindowDrawList(), font, min, max,
-                      ImVec2(min.x + 4 * px_per_pt(fonts), std::floor((min.y + max.y - size.y) * 0.5f)), palette.p6, text);
+                      ImVec2(min.x + 4 * px_per_pt(fonts), std::floor((min.y + max.y - size.y) * 0.5f)), palette.p6,
+                      text);
 }
 
 }  // namespace

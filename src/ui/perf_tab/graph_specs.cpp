@@ -39,8 +39,7 @@ GraphSpec combined_cpu_graph(const PerfMetrics& metrics, const MonitorHistory& h
 
 GraphSpec core_graph(const PerfMetrics& metrics, const MonitorHistory& history, std::size_t core,
                      const ThemePalette& palette) {
-    return single("CPU " + std::to_string(core), history.core_hists.at(core), palette.p16,
-                  core_caption(metrics, core));
+    return single("CPU " + std::to_string(core), history.core_hists.at(core), palette.p16, core_caption(metrics, core));
 }
 
 std::vector<CardGraph> memory_row_graphs(const PerfMetrics& metrics, const MonitorHistory& history,
@@ -49,8 +48,8 @@ std::vector<CardGraph> memory_row_graphs(const PerfMetrics& metrics, const Monit
     cards.push_back({"物理メモリ使用量の履歴", single("RAM", history.mem_hist, palette.p18, memory_caption(metrics))});
     cards.push_back({"GPU 使用率", single(hardware.gpu_name, history.gpu_hist, palette.p19, gpu_caption(metrics))});
     if (hardware.npu.available()) {
-        cards.push_back({"NPU 使用率 (AI アクセラレータ)", single(hardware.npu.info->name, history.npu_hist,
-                                                                  palette.p20, pct_text(metrics.npu_pct, 1))});
+        cards.push_back({"NPU 使用率 (AI アクセラレータ)",
+                         single(hardware.npu.info->name, history.npu_hist, palette.p20, pct_text(metrics.npu_pct, 1))});
     }
     return cards;
 }

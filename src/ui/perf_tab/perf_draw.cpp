@@ -13,7 +13,6 @@ constexpr float kInfoRowPt = 12.0f;
 
 }  // namespace
 
-
 float PerfViewInputs::scale() const { return px_per_pt(fonts); }
 
 UiAction compact_mode_action(bool on) {
@@ -22,7 +21,6 @@ UiAction compact_mode_action(bool on) {
     action.arg = on ? 1 : 0;
     return action;
 }
-
 
 float card_inner_width(const FontSet& fonts) {
     return ImGui::GetContentRegionAvail().x - kGroupBoxMarginPt * px_per_pt(fonts);

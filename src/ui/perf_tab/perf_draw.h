@@ -34,7 +34,6 @@ struct PerfViewInputs {
 
 UiAction compact_mode_action(bool on);
 
-
 // The width a card's contents may take from here to the right edge, keeping the card's right
 // margin inside the window.
 float card_inner_width(const FontSet& fonts);

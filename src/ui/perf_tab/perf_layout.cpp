@@ -10,7 +10,6 @@ namespace {
 
 float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-
 }  // namespace
 
 float cpu_history_width(float available, float scale) {

@@ -61,15 +61,11 @@ std::string disk_caption(const SelectedDisk& disk) {
     return rate_pair_text(disk.read_bps, disk.write_bps) + " (" + pct_text(disk.active_pct, 0) + ")";
 }
 
-std::string disk_card_title(std::string_view disk_name) {
-    return "ディスク 読み書き履歴 — " + std::string(disk_name);
-}
+std::string disk_card_title(std::string_view disk_name) { return "ディスク 読み書き履歴 — " + std::string(disk_name); }
 
 std::string compact_disk_title(std::string_view disk_name) { return "ディスク: " + std::string(disk_name); }
 
-std::string ext_drive_label(std::size_t count) {
-    return "🔌 外部ドライブ " + std::to_string(count) + " 台検出中";
-}
+std::string ext_drive_label(std::size_t count) { return "🔌 外部ドライブ " + std::to_string(count) + " 台検出中"; }
 
 std::string_view drive_badge(DiskBus bus) { return bus == DiskBus::External ? "[外部]" : "[内蔵]"; }
 

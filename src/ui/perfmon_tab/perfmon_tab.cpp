@@ -137,7 +137,9 @@ void perfmon_toolbar(MonitorHistory& history, const ThemePalette& palette, const
     perfmon_log_status(history, palette, fonts);
 }
 
-void perfmon_header(const ThemePalette& palette, const FontSet& fonts) { table_header(kPerfmonColumns, palette, fonts); }
+void perfmon_header(const ThemePalette& palette, const FontSet& fonts) {
+    table_header(kPerfmonColumns, palette, fonts);
+}
 
 void perfmon_counter_row(PerfCounter& counter, const ThemePalette& palette, const FontSet& fonts) {
     const float s = px_per_pt(fonts);
@@ -196,13 +198,11 @@ UiAction draw_perfmon_tab(MonitorHistory& history, const ThemePalette& palette, 
     perfmon_toolbar(history, palette, fonts, action);
     vertical_space(kGapPt, fonts);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
-    counter_graph(history.counters, palette, perfmon_graph_width(avail.x, s), perfmon_graph_height(avail.y, s),
-                  fonts);
+    counter_graph(history.counters, palette, perfmon_graph_width(avail.x, s), perfmon_graph_height(avail.y, s), fonts);
     vertical_space(kGapPt, fonts);
     inset_table(
         "perfmon_table", "perfmon_counter_list", kPerfmonTableMinHeightPt, palette, fonts,
-        [&] { perfmon_header(palette, fonts); },
-        [&] { perfmon_counter_list(history.counters, palette, fonts); });
+        [&] { perfmon_header(palette, fonts); }, [&] { perfmon_counter_list(history.counters, palette, fonts); });
     return action;
 }
 

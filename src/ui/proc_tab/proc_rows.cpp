@@ -384,7 +384,8 @@ std::span<const ProcButton> proc_buttons() { return kButtons; }
 
 std::string proc_selection_text(const ProcessRow& row) {
     std::string text = "PID: " + std::to_string(row.pid) + "  |  ";
-    text += row.exe_path.empty() ? std::string("パス: (システムまたは保護対象)") : truncate_with_ellipsis(row.exe_path, 62);
+    text +=
+        row.exe_path.empty() ? std::string("パス: (システムまたは保護対象)") : truncate_with_ellipsis(row.exe_path, 62);
     return text;
 }
 

@@ -28,7 +28,7 @@ struct ProcEntry {
 
 // ---- Toolbar ----
 
-std::string proc_count_label(std::size_t count);         // "プロセス数: 12"
+std::string proc_count_label(std::size_t count);                    // "プロセス数: 12"
 std::string_view proc_tree_button_text(config::ProcTreeMode mode);  // names the mode a click switches to
 std::string_view proc_scope_button_text(config::SysScope scope);    // names the scope in force
 

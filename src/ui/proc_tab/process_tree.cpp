@@ -86,11 +86,11 @@ private:
 
     const std::vector<ProcessRow>& rows_;
     PidSlots slot_of_;
-    std::vector<std::uint32_t> pids_;          // by slot
-    std::vector<const ProcessRow*> holder_;    // by slot: the first row with the PID, or null
-    std::vector<std::uint32_t> row_slot_;      // by row
-    std::vector<std::uint32_t> first_child_;   // by slot, one more: where its children start
-    std::vector<std::uint32_t> children_;      // row indices
+    std::vector<std::uint32_t> pids_;         // by slot
+    std::vector<const ProcessRow*> holder_;   // by slot: the first row with the PID, or null
+    std::vector<std::uint32_t> row_slot_;     // by row
+    std::vector<std::uint32_t> first_child_;  // by slot, one more: where its children start
+    std::vector<std::uint32_t> children_;     // row indices
 };
 
 // Breadth first from `pid`, each PID once.

@@ -144,7 +144,8 @@ void proc_rows(const ProcEntry& entry, std::span<const ProcColumn> columns, std:
 
 void proc_action_buttons(const ProcessRow* selected, UiAction& action) {
     const std::array<std::string_view, 4> labels = button_labels();
-    const std::optional<std::size_t> clicked = right_aligned_buttons("proc_actions", labels, {.enabled = selected != nullptr});
+    const std::optional<std::size_t> clicked =
+        right_aligned_buttons("proc_actions", labels, {.enabled = selected != nullptr});
     if (clicked && selected != nullptr) action = proc_command_action(proc_buttons()[*clicked].command, *selected);
 }
 
@@ -186,10 +187,11 @@ UiAction draw_processes_tab(const std::vector<ProcessRow>& processes, std::uint6
     table_frame(
         params, palette, fonts, [&] { proc_toolbar(process_search, proc_tree_mode, sys_scope, fonts); },
         [&] {
-            entries = &display_cache.entries(
-                processes, processes_generation,
-                ProcListQuery{process_search, user_name, proc_tree_mode, sys_scope, proc_sort_col, proc_sort_dir});
-            if (reveal_selected == nullptr || !std::exchange(*reveal_selected, false)) return TableEntries(entries->size());
+            entries = &display_cache.entries(processes, processes_generation,
+                                             ProcListQuery{process_search, user_name, proc_tree_mode, sys_scope,
+                                                           proc_sort_col, proc_sort_dir});
+            if (reveal_selected == nullptr || !std::exchange(*reveal_selected, false))
+                return TableEntries(entries->size());
             return TableEntries(entries->size(), entry_of(*entries, selected_pid));
         },
         [&] { proc_header(columns, proc_sort_col, proc_sort_dir, palette, fonts); },

@@ -80,8 +80,8 @@ bool toolbar_selectable(std::string_view text, const char* id, bool selected) {
     label += "###";
     label += id;
     ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
-    const bool clicked = ImGui::Selectable(label.c_str(), selected, ImGuiSelectableFlags_None,
-                                           ImVec2(width, ImGui::GetFrameHeight()));
+    const bool clicked =
+        ImGui::Selectable(label.c_str(), selected, ImGuiSelectableFlags_None, ImVec2(width, ImGui::GetFrameHeight()));
     ImGui::PopStyleVar();
     return clicked;
 }
@@ -155,7 +155,8 @@ CellResponse svc_row_cells(const ServiceInfo& service, bool selected, UiAction& 
         svc_columns(), selected, kCellHeightPt, palette, fonts,
         [&](const SvcColumn& column) { return svc_cell_text(service, column.cell); },
         [&](const SvcColumn& column) {
-            return CellLook{column.cell == SvcCell::Status ? service_state_colour(service.status, palette) : palette.p6};
+            return CellLook{column.cell == SvcCell::Status ? service_state_colour(service.status, palette)
+                                                           : palette.p6};
         },
         [&] { svc_context_menu(service, action); });
 }
@@ -225,8 +226,8 @@ void svc_control_panel(const ServiceInfo& service, std::uint8_t& startup_choice,
     }
 }
 
-void svc_panel(const ServiceInfo* selected, std::uint8_t& startup_choice, UiAction& action,
-               const ThemePalette& palette, const FontSet& fonts) {
+void svc_panel(const ServiceInfo* selected, std::uint8_t& startup_choice, UiAction& action, const ThemePalette& palette,
+               const FontSet& fonts) {
     const FontChoice body = text_font(fonts, FontFamily::Proportional, kDefaultFontPt);
     if (selected == nullptr) {
         clipped_label(kNoSelection, body, palette.p7, false, panel_right(fonts) - ImGui::GetCursorScreenPos().x, fonts);
@@ -262,9 +263,9 @@ UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::uint64
     table_frame(
         params, palette, fonts, [&] { svc_toolbar(service_search, service_status_filter, action, fonts); },
         [&] {
-            shown = &display_cache.shown(
-                services, services_generation,
-                SvcListQuery{service_search, service_status_filter, service_sort_col, service_sort_desc});
+            shown = &display_cache.shown(services, services_generation,
+                                         SvcListQuery{service_search, service_status_filter, service_sort_col,
+                                                      service_sort_desc});
             return shown->size();
         },
         [&] { svc_header(service_sort_col, service_sort_desc, palette, fonts); },

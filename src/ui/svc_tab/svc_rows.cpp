@@ -66,7 +66,10 @@ constexpr SvcColumn kColumns[] = {
 };
 
 constexpr StartupOption kStartupOptions[] = {
-    {kStartTypeLabels[0], 0}, {kStartTypeLabels[1], 1}, {kStartTypeLabels[2], 2}, {kStartTypeLabels[3], 3},
+    {kStartTypeLabels[0], 0},
+    {kStartTypeLabels[1], 1},
+    {kStartTypeLabels[2], 2},
+    {kStartTypeLabels[3], 3},
 };
 
 UiAction named_action(UiActionTag tag, std::uint8_t arg, const ServiceInfo& service) {
@@ -97,8 +100,8 @@ bool compare_service_rows(const ServiceInfo& a, const ServiceInfo& b, ServiceSor
     return descending ? key_before(b, a, column) : key_before(a, b, column);
 }
 
-std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query, const std::vector<ServiceInfo>& services,
-                                                     SvcRowKeys& keys) {
+std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query,
+                                                     const std::vector<ServiceInfo>& services, SvcRowKeys& keys) {
     const std::string needle = search_needle(query.search);
     static const std::vector<std::string> kNone;
     const bool searching = !needle.empty();
@@ -119,8 +122,9 @@ std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query, 
     // The text columns sort by keys lower-cased once per service, in compare_service_rows's order.
     if (query.column == ServiceSortCol::Name || query.column == ServiceSortCol::DisplayName) {
         const std::vector<std::string>& texts =
-            query.column == ServiceSortCol::Name ? lowered_keys(keys.names, services, &ServiceInfo::name)
-                                                 : lowered_keys(keys.display_names, services, &ServiceInfo::display_name);
+            query.column == ServiceSortCol::Name
+                ? lowered_keys(keys.names, services, &ServiceInfo::name)
+                : lowered_keys(keys.display_names, services, &ServiceInfo::display_name);
         std::vector<std::string_view> views;
         views.reserve(shown.size());
         for (const std::size_t at : shown) views.emplace_back(texts[at]);
@@ -152,7 +156,8 @@ const std::vector<const ServiceInfo*>& SvcDisplayCache::shown(const std::vector<
 
 const ServiceInfo* SvcDisplayCache::selected(const std::vector<ServiceInfo>& services, std::uint64_t generation,
                                              const std::optional<std::string>& name) {
-    return selected_.find(services, generation, name, [](const ServiceInfo& s) -> const std::string& { return s.name; });
+    return selected_.find(services, generation, name,
+                          [](const ServiceInfo& s) -> const std::string& { return s.name; });
 }
 
 SvcSort svc_header_click(SvcSort current, ServiceSortCol clicked) {
@@ -198,9 +203,7 @@ std::string svc_cell_text(const ServiceInfo& service, SvcCell cell) {
     return {};
 }
 
-std::string svc_detail_title(const ServiceInfo& service) {
-    return service.display_name + " (" + service.name + ")";
-}
+std::string svc_detail_title(const ServiceInfo& service) { return service.display_name + " (" + service.name + ")"; }
 
 std::string svc_account_text(const ServiceInfo& service) { return "実行アカウント: " + service.account; }
 

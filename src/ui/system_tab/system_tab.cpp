@@ -58,8 +58,8 @@ std::string npu_status_text(const NpuStatus& npu) {
 }
 
 std::string disk_totals_text(const PerfMetrics& m) {
-    return "読取 " + format_rate(m.disk_read_bps) + "  |  書込 " + format_rate(m.disk_write_bps) +
-           "  |  アクティブ " + format_fixed(m.disk_active_pct, 1) + "%";
+    return "読取 " + format_rate(m.disk_read_bps) + "  |  書込 " + format_rate(m.disk_write_bps) + "  |  アクティブ " +
+           format_fixed(m.disk_active_pct, 1) + "%";
 }
 
 DiskRowTexts disk_row_texts(const DiskStat& disk) {
@@ -76,8 +76,9 @@ Rgba disk_badge_colour(DiskBus bus, const ThemePalette& palette) {
 VolumeUsage volume_usage(const VolumeRow& v) {
     VolumeUsage u;
     u.used = v.available_space > v.total_space ? 0 : v.total_space - v.available_space;
-    const float fraction =
-        v.total_space == 0 ? 0.0f : static_cast<float>(static_cast<double>(u.used) / static_cast<double>(v.total_space));
+    const float fraction = v.total_space == 0
+                               ? 0.0f
+                               : static_cast<float>(static_cast<double>(u.used) / static_cast<double>(v.total_space));
     u.fraction = std::clamp(fraction, 0.0f, 1.0f);
     u.label = v.mount_point + " [" + v.file_system + "]";
     u.bar_text = format_fixed(static_cast<double>(fraction * 100.0f), 1) + "% 使用 (" + format_bytes(u.used) + " / " +
@@ -93,7 +94,6 @@ CellOffset cell_text_offset(float cell_w, float cell_h, float text_w, float text
 }
 
 namespace {
-
 
 enum class Weight { Plain, Strong };
 
@@ -140,7 +140,8 @@ void disk_section(const PerfMetrics& metrics, const ThemePalette& palette, const
     cell_label(disk_totals_text(metrics), 0, palette.p6, fonts, FontFamily::Monospace, Weight::Strong);
     if (metrics.disk_drives.empty()) return;
     const float scale = px_per_pt(fonts);
-    spaced_separator(kSeparatorPt, fonts, row_width(std::array{kBadgeCellPt, kDriveNameCellPt, kDriveRatesCellPt, kDriveBarPt}, scale));
+    spaced_separator(kSeparatorPt, fonts,
+                     row_width(std::array{kBadgeCellPt, kDriveNameCellPt, kDriveRatesCellPt, kDriveBarPt}, scale));
     for (const DiskStat& disk : metrics.disk_drives) {
         const DiskRowTexts texts = disk_row_texts(disk);
         cell_label(texts.badge, kBadgeCellPt, disk_badge_colour(disk.bus, palette), fonts, FontFamily::Proportional,
@@ -165,12 +166,11 @@ void volume_section(const std::vector<VolumeRow>& volumes, const ThemePalette& p
     }
 }
 
-void session_section(const std::vector<UserSessionRow>& sessions, const ThemePalette& palette,
-                     const FontSet& fonts) {
+void session_section(const std::vector<UserSessionRow>& sessions, const ThemePalette& palette, const FontSet& fonts) {
     for (std::size_t i = 0; i < kSessionColumns.size(); ++i) {
         if (i > 0) ImGui::SameLine();
-        cell_label(kSessionColumns[i].header, kSessionColumns[i].width_pt, palette.p6, fonts,
-                   FontFamily::Proportional, Weight::Strong);
+        cell_label(kSessionColumns[i].header, kSessionColumns[i].width_pt, palette.p6, fonts, FontFamily::Proportional,
+                   Weight::Strong);
     }
     std::array<float, kSessionColumns.size()> widths{};
     for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = kSessionColumns[i].width_pt;

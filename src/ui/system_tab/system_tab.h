@@ -81,8 +81,7 @@ void system_sections(const monitor::HardwareInfo& hardware, const sys_backend::P
                      const FontSet& fonts, UiAction& action);
 
 // One row of the hardware section: the label in its fixed cell (p7), then the value (p6).
-void system_info_row(std::string_view label, std::string_view value, const ThemePalette& palette,
-                     const FontSet& fonts);
+void system_info_row(std::string_view label, std::string_view value, const ThemePalette& palette, const FontSet& fonts);
 
 // The NPU row: label, state and the rescan button, whose click sets `action` to RescanNpu.
 void npu_status_line(const sys_backend::NpuStatus& npu, const ThemePalette& palette, const FontSet& fonts,

@@ -12,6 +12,8 @@ struct ThemeRow {
     std::array<std::uint32_t, kPaletteSlotCount> colours;
 };
 
+// Nine colours to a row, so a slot can be found by its place.
+// clang-format off
 constexpr std::array<ThemeRow, kThemeCount> kThemes = {{
     {"Win9x / 2000 Classic", BaseLook::Light, 0.0f, 1,
      {0xD4D0C8, 0xD4D0C8, 0xFFFFFF, 0x0A246A, 0xA6CAF0, 0xFFFFFF, 0x0C0C0C, 0x4C4C4C, 0x0A246A,
@@ -38,6 +40,7 @@ constexpr std::array<ThemeRow, kThemeCount> kThemes = {{
       0xE86094, 0xFFFFFF, 0xFFFFFF, 0xE2C4D2, 0xC098AC, 0x1A1018, 0x5C2A44, 0x70FFA4, 0xFF6684,
       0xFFC6E0, 0x70D8FF, 0xFFE866, 0x70FFA4, 0xFFA8D6, 0xD42E4C, 0x1C9456, 0xCE7812}},
 }};
+// clang-format on
 
 const ThemeRow& row(std::uint8_t theme_index) {
     return kThemes[theme_index < kThemeCount ? theme_index : kDefaultThemeIndex];

@@ -32,9 +32,9 @@ inline constexpr std::size_t kPaletteSlotCount = 26;
 //   p11 bevel highlight edge                            p25 external drives
 //   p12 outlines, bevel shadow edge
 struct ThemePalette {
-    Rgba p0, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16, p17, p18, p19,
-        p20, p21, p22, p23, p24, p25;
-    float rounding = 0;           // corner radius in points
+    Rgba p0, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16, p17, p18, p19, p20, p21, p22, p23,
+        p24, p25;
+    float rounding = 0;            // corner radius in points
     std::uint8_t theme_index = 0;  // position in Theme
     std::uint8_t bevelled = 0;     // 1: 3-D frame edges; 0: flat outlined frames
 };

@@ -11,8 +11,8 @@ namespace {
 std::uint8_t position(Theme theme) { return static_cast<std::uint8_t>(theme); }
 
 // The items of both lists; `menu` keeps the Theme menu open on a click on the current theme.
-bool theme_items(AppConfig& config, ThemePalette& palette, ImGuiContext& ctx, float dpi_scale,
-                 const SaveSettings& save, bool menu) {
+bool theme_items(AppConfig& config, ThemePalette& palette, ImGuiContext& ctx, float dpi_scale, const SaveSettings& save,
+                 bool menu) {
     bool changed = false;
     for (std::uint8_t i = 0; i < kThemeCount; ++i) {
         const bool current = position(config.theme) == i;
@@ -44,13 +44,13 @@ ThemePalette apply_theme(ImGuiContext& ctx, Theme theme, float dpi_scale) {
     return palette;
 }
 
-bool menu_theme_contents(AppConfig& config, ThemePalette& palette, ImGuiContext& ctx,
-                         float dpi_scale, const SaveSettings& save) {
+bool menu_theme_contents(AppConfig& config, ThemePalette& palette, ImGuiContext& ctx, float dpi_scale,
+                         const SaveSettings& save) {
     return theme_items(config, palette, ctx, dpi_scale, save, true);
 }
 
-bool quick_theme_options(AppConfig& config, ThemePalette& palette, ImGuiContext& ctx,
-                         float dpi_scale, const SaveSettings& save) {
+bool quick_theme_options(AppConfig& config, ThemePalette& palette, ImGuiContext& ctx, float dpi_scale,
+                         const SaveSettings& save) {
     return theme_items(config, palette, ctx, dpi_scale, save, false);
 }
 

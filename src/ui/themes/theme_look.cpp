@@ -19,9 +19,7 @@ WidgetLook widget(Rgba fill, Rgba outline, Rgba foreground, float rounding) {
 
 }  // namespace
 
-Rgba hovered_fill(Rgba p9) {
-    return Rgba{quarter_channel(p9.r), quarter_channel(p9.g), quarter_channel(p9.b), 64};
-}
+Rgba hovered_fill(Rgba p9) { return Rgba{quarter_channel(p9.r), quarter_channel(p9.g), quarter_channel(p9.b), 64}; }
 
 ThemeLook theme_look(const ThemePalette& palette) {
     ThemeLook look;

@@ -101,8 +101,7 @@ private:
 constexpr std::uint32_t tag(const char (&s)[5]) {
     return (std::uint32_t{static_cast<unsigned char>(s[0])} << 24) |
            (std::uint32_t{static_cast<unsigned char>(s[1])} << 16) |
-           (std::uint32_t{static_cast<unsigned char>(s[2])} << 8) |
-           std::uint32_t{static_cast<unsigned char>(s[3])};
+           (std::uint32_t{static_cast<unsigned char>(s[2])} << 8) | std::uint32_t{static_cast<unsigned char>(s[3])};
 }
 
 bool is_sfnt_version(std::uint32_t version) {
@@ -213,8 +212,7 @@ bool is_usable_font(std::span<const unsigned char> data) {
     return has_unicode_cmap(b, *cmap);
 }
 
-std::optional<FontFile> find_font(std::span<const std::string_view> candidates,
-                                  const FontReader& read) {
+std::optional<FontFile> find_font(std::span<const std::string_view> candidates, const FontReader& read) {
     if (!read) return std::nullopt;
     for (const std::string_view candidate : candidates) {
         std::string path(candidate);
@@ -224,9 +222,7 @@ std::optional<FontFile> find_font(std::span<const std::string_view> candidates,
     return std::nullopt;
 }
 
-std::optional<FontFile> find_jp_font(const FontReader& read) {
-    return find_font(kJpFontCandidates, read);
-}
+std::optional<FontFile> find_jp_font(const FontReader& read) { return find_font(kJpFontCandidates, read); }
 
 std::size_t FontFaces::byte_count() const {
     std::size_t total = 0;
@@ -394,8 +390,7 @@ FontSet install_fonts(ImFontAtlas& atlas, const FontReader& read, float dpi_scal
 
 FontChoice font_for(const FontSet& fonts, FontFamily family, float pt) {
     if (!std::isfinite(pt) || pt <= 0.0f) pt = kDefaultFontPt;
-    const std::vector<BakedFont>* baked =
-        family == FontFamily::Monospace ? &fonts.monospace : &fonts.proportional;
+    const std::vector<BakedFont>* baked = family == FontFamily::Monospace ? &fonts.monospace : &fonts.proportional;
     if (baked->empty()) baked = family == FontFamily::Monospace ? &fonts.proportional : &fonts.monospace;
     FontChoice choice;
     choice.size = pt * fonts.dpi_scale;

@@ -27,8 +27,7 @@ enum class FontFamily { Proportional, Monospace };
 inline constexpr float kDefaultFontPt = 13.0f;
 
 // Reads a whole file; none when it cannot be read. The path is UTF-8.
-using FontReader =
-    std::function<std::optional<std::vector<unsigned char>>(const std::string& utf8_path)>;
+using FontReader = std::function<std::optional<std::vector<unsigned char>>(const std::string& utf8_path)>;
 
 // The Japanese faces, most preferred first.
 extern const std::array<std::string_view, 7> kJpFontCandidates;
@@ -51,8 +50,7 @@ struct FontFile {
 };
 
 // The first candidate that reads and is a usable font; the candidates after it are not read.
-std::optional<FontFile> find_font(std::span<const std::string_view> candidates,
-                                  const FontReader& read);
+std::optional<FontFile> find_font(std::span<const std::string_view> candidates, const FontReader& read);
 std::optional<FontFile> find_jp_font(const FontReader& read);
 
 // The faces the atlas is built from, read once and kept for every later build.

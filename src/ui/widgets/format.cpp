@@ -45,7 +45,8 @@ constexpr std::string_view kSigma = "\xCF\x83";       // U+03C3 sigma, of the sa
 
 std::string with_medial_sigma(std::string_view text) {
     std::string out(text);
-    for (std::size_t at = out.find(kFinalSigma); at != std::string::npos; at = out.find(kFinalSigma, at + kSigma.size()))
+    for (std::size_t at = out.find(kFinalSigma); at != std::string::npos;
+         at = out.find(kFinalSigma, at + kSigma.size()))
         out.replace(at, kFinalSigma.size(), kSigma);
     return out;
 }
@@ -82,9 +83,7 @@ std::string truncate_with_ellipsis(std::string_view text, std::size_t limit) {
     return truncate_with(text, limit, "..");
 }
 
-std::string truncate_with_dots(std::string_view text, std::size_t limit) {
-    return truncate_with(text, limit, "...");
-}
+std::string truncate_with_dots(std::string_view text, std::size_t limit) { return truncate_with(text, limit, "..."); }
 
 std::string search_needle(std::string_view search) { return platform::to_lower(platform::trim_white_space(search)); }
 

@@ -69,8 +69,7 @@ LedMeterLayout led_meter_layout(const Rect& frame, float value_pct, float scale)
     const double rows = std::floor(static_cast<double>(m.bottom - top_limit) / m.pitch);
     const double count = std::isnan(rows) ? 0.0 : std::clamp(rows, 0.0, kMaxLedSegments);
     m.segment_count = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(count));
-    m.lit_count = static_cast<std::uint32_t>(
-        std::round(static_cast<double>(m.value_pct) / 100.0 * m.segment_count));
+    m.lit_count = static_cast<std::uint32_t>(std::round(static_cast<double>(m.value_pct) / 100.0 * m.segment_count));
     return m;
 }
 
@@ -145,8 +144,8 @@ CounterGraphLayout counter_graph_layout(const Rect& frame, float scale) {
 
 std::optional<float> hover_line_x(const Rect& frame, bool hovered, Point pointer) {
     if (!hovered) return std::nullopt;
-    const bool inside = pointer.x >= frame.x0 && pointer.x <= frame.x1 && pointer.y >= frame.y0 &&
-                        pointer.y <= frame.y1;
+    const bool inside =
+        pointer.x >= frame.x0 && pointer.x <= frame.x1 && pointer.y >= frame.y0 && pointer.y <= frame.y1;
     if (!inside) return std::nullopt;
     return pointer.x;
 }

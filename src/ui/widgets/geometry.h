@@ -63,13 +63,13 @@ inline constexpr float kLedMeterWidthPt = 76.0f;
 
 struct LedMeterLayout {
     Rect frame;
-    Point label_centre;  // the label is centred on it
-    Point value_centre;  // the "{v}%" text is centred on it
-    float value_pct = 0;  // clamped to 0..100, NaN as 0
-    float left = 0;       // L: left edge of the left column
-    float right = 0;      // R: right edge of the right column
-    float bottom = 0;     // B: bottom edge of segment 0
-    float split = 0;      // M: right edge of the left column
+    Point label_centre;    // the label is centred on it
+    Point value_centre;    // the "{v}%" text is centred on it
+    float value_pct = 0;   // clamped to 0..100, NaN as 0
+    float left = 0;        // L: left edge of the left column
+    float right = 0;       // R: right edge of the right column
+    float bottom = 0;      // B: bottom edge of segment 0
+    float split = 0;       // M: right edge of the left column
     float column_gap = 0;  // between the columns; the right column starts at M + gap
     float pitch = 0;       // from one segment's bottom edge to the next one's
     float lit_height = 0;
@@ -116,8 +116,8 @@ float graph_scale_max(float scale_max);
 // ---- PerfMon counter graph ----
 
 struct CounterGraphLayout {
-    std::array<Line, 11> verticals;     // twelve equal columns
-    std::array<Line, 4> horizontals;    // five equal bands, from the top
+    std::array<Line, 11> verticals;      // twelve equal columns
+    std::array<Line, 4> horizontals;     // five equal bands, from the top
     std::array<Point, 4> label_anchors;  // bottom-left corners of the labels
     std::array<int, 4> label_pcts;       // 80, 60, 40, 20
     Rect plot;

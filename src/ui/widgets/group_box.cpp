@@ -22,7 +22,6 @@ SplitterPool& pool() {
     return instance;
 }
 
-
 }  // namespace
 
 GroupBoxScope group_box_begin(std::string_view title, const ThemePalette& palette, const FontSet& fonts) {

@@ -10,8 +10,7 @@
 
 namespace ui {
 
-void cell_text(std::string_view text, float width_pt, const CellStyle& style, const FontSet& fonts,
-               float height_pt) {
+void cell_text(std::string_view text, float width_pt, const CellStyle& style, const FontSet& fonts, float height_pt) {
     const float s = px_per_pt(fonts);
     const ImVec2 size(std::max(0.0f, width_pt * s), std::max(0.0f, height_pt * s));
     ImGui::Dummy(size);

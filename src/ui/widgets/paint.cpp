@@ -7,10 +7,10 @@ namespace ui {
 
 Point text_origin(Point anchor, TextAnchor kind, float w, float h) {
     switch (kind) {
-        case TextAnchor::TopLeft: return anchor;
-        case TextAnchor::TopRight: return Point{anchor.x - w, anchor.y};
-        case TextAnchor::BottomLeft: return Point{anchor.x, anchor.y - h};
-        case TextAnchor::Centre: return Point{anchor.x - w / 2, anchor.y - h / 2};
+    case TextAnchor::TopLeft: return anchor;
+    case TextAnchor::TopRight: return Point{anchor.x - w, anchor.y};
+    case TextAnchor::BottomLeft: return Point{anchor.x, anchor.y - h};
+    case TextAnchor::Centre: return Point{anchor.x - w / 2, anchor.y - h / 2};
     }
     return anchor;
 }
@@ -26,8 +26,8 @@ ImVec2 text_size(const FontChoice& font, std::string_view text) {
     return font.font->CalcTextSizeA(font.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
 }
 
-void draw_text(ImDrawList& painter, const FontSet& fonts, FontFamily family, float pt, Point anchor,
-               TextAnchor kind, Rgba colour, std::string_view text) {
+void draw_text(ImDrawList& painter, const FontSet& fonts, FontFamily family, float pt, Point anchor, TextAnchor kind,
+               Rgba colour, std::string_view text) {
     if (text.empty()) return;
     const FontChoice font = text_font(fonts, family, pt);
     const ImVec2 size = text_size(font, text);
@@ -49,8 +49,7 @@ void draw_strong_text(ImDrawList& painter, const FontChoice& font, float offset,
     if (text.empty()) return;
     const char* const end = text.data() + text.size();
     painter.AddText(font.font, font.size, top_left, to_u32(colour), text.data(), end);
-    painter.AddText(font.font, font.size, ImVec2(top_left.x + offset, top_left.y), to_u32(colour), text.data(),
-                    end);
+    painter.AddText(font.font, font.size, ImVec2(top_left.x + offset, top_left.y), to_u32(colour), text.data(), end);
 }
 
 void draw_clipped_text(ImDrawList& painter, const FontChoice& font, ImVec2 min, ImVec2 max, ImVec2 at, Rgba colour,

@@ -27,8 +27,8 @@ FontChoice text_font(const FontSet& fonts, FontFamily family, float pt);
 
 ImVec2 text_size(const FontChoice& font, std::string_view text);
 
-void draw_text(ImDrawList& painter, const FontSet& fonts, FontFamily family, float pt, Point anchor,
-               TextAnchor kind, Rgba colour, std::string_view text);
+void draw_text(ImDrawList& painter, const FontSet& fonts, FontFamily family, float pt, Point anchor, TextAnchor kind,
+               Rgba colour, std::string_view text);
 
 // Pixels per point of the font set's scale (1 when it is unusable): the views' fixed lengths
 // are points.

@@ -8,7 +8,8 @@ namespace ui {
 
 void side_scroll_box_begin(const char* id, ImVec2 size) {
     ImGui::SetNextWindowScroll(ImVec2(-1.0f, 0.0f));  // the rows scroll up and down, not the box
-    ImGui::BeginChild(id, size, ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::BeginChild(id, size, ImGuiChildFlags_None,
+                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_HorizontalScrollbar);
 }
 
 SideScrollRows side_scroll_rows_begin(const char* id, float separator_pt, const FontSet& fonts, float content_height,

@@ -20,8 +20,8 @@ namespace ui {
 void side_scroll_box_begin(const char* id, ImVec2 size);
 
 struct SideScrollRows {
-    bool visible = false;  // the rows area is drawn at all
-    float offset = 0;      // the box's sideways scroll, pixels
+    bool visible = false;    // the rows area is drawn at all
+    float offset = 0;        // the box's sideways scroll, pixels
     float header_right = 0;  // screen x where the header ends
 };
 

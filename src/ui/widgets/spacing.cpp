@@ -29,8 +29,8 @@ void spaced_vertical_separator(float pt, const FontSet& fonts) {
     const float height = ImGui::GetFrameHeight();
     ImGui::Dummy(ImVec2(width, height));
     const float x = std::floor(at.x + width * 0.5f);
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, at.y), ImVec2(x, at.y + height), ImGui::GetColorU32(ImGuiCol_Separator),
-                                        std::max(1.0f, s));
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, at.y), ImVec2(x, at.y + height),
+                                        ImGui::GetColorU32(ImGuiCol_Separator), std::max(1.0f, s));
 }
 
 }  // namespace ui

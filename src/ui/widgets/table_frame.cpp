@@ -65,13 +65,15 @@ TableBox table_box_begin(const TableFrameParams& params, const ThemePalette& pal
     const float scale = px_per_pt(fonts);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const float width = std::max(1.0f, avail.x);
-    const float height = std::max(1.0f, table_box_height(avail.y, px(params.box_reserve, fonts), px(params.box_min, fonts)));
+    const float height =
+        std::max(1.0f, table_box_height(avail.y, px(params.box_reserve, fonts), px(params.box_min, fonts)));
     TableBox box;
     box.origin = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(width, height));
     box.after = ImGui::GetCursorScreenPos();
-    draw_bevel(*ImGui::GetWindowDrawList(), Rect{box.origin.x, box.origin.y, box.origin.x + width, box.origin.y + height},
-               BevelStyle::Sunken, palette, palette.p2, scale);
+    draw_bevel(*ImGui::GetWindowDrawList(),
+               Rect{box.origin.x, box.origin.y, box.origin.x + width, box.origin.y + height}, BevelStyle::Sunken,
+               palette, palette.p2, scale);
 
     const float inset = px(kBoxInsetPt, fonts);
     ImGui::SetCursorScreenPos(ImVec2(box.origin.x + inset, box.origin.y + inset));
@@ -107,15 +109,16 @@ TableRowsLayout table_rows_begin(const TableFrameParams& params, const FontSet& 
 }
 
 void table_row_begin(const TableRowsLayout& layout, int index) {
-    ImGui::SetCursorScreenPos(
-        ImVec2(layout.start_x, layout.start_y + static_cast<float>(index) * layout.pitch + layout.cell_offset));
+    ImGui::SetCursorScreenPos(ImVec2(layout.start_x,
+                                     layout.start_y + static_cast<float>(index) * layout.pitch + layout.cell_offset));
 }
 
 void table_row_end(const TableRowsLayout& layout, int index) {
     // A row that drew nothing leaves the cursor where it was put; an empty item settles it,
     // since a moved cursor must be followed by an item.
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    if (at.x == layout.start_x && at.y == layout.start_y + static_cast<float>(index) * layout.pitch + layout.cell_offset)
+    if (at.x == layout.start_x &&
+        at.y == layout.start_y + static_cast<float>(index) * layout.pitch + layout.cell_offset)
         ImGui::Dummy(ImVec2(0, 0));
 }
 
@@ -146,7 +149,8 @@ CellResponse selectable_cell_item(std::string_view text, bool selected, float wi
     // clickable area into the gaps between the cells.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     // A selected row keeps its fill under the mouse: the pale hover fill would leave its text unreadable.
-    if (selected) ImGui::PushStyleColor(ImGuiCol_HeaderHovered, straight_alpha(selected_cell_colours(palette, true).fill));
+    if (selected)
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, straight_alpha(selected_cell_colours(palette, true).fill));
     CellResponse response;
     response.clicked = ImGui::Selectable("##cell", selected, ImGuiSelectableFlags_None, size);
     if (selected) ImGui::PopStyleColor();
@@ -166,8 +170,8 @@ bool begin_cell_menu() { return ImGui::BeginPopupContextItem("cell_menu"); }
 void text_cell(std::string_view text, float width, float height, Rgba colour, const FontSet& fonts, FontFamily family) {
     ImGui::Dummy(ImVec2(px(width, fonts), px(height, fonts)));
     if (!ImGui::IsItemVisible()) return;
-    cell_text(text_font(fonts, family, kDefaultFontPt), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), colour,
-              text, false, 0.0f, fonts);
+    cell_text(text_font(fonts, family, kDefaultFontPt), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), colour, text,
+              false, 0.0f, fonts);
 }
 
 std::string sort_header_text(std::string_view title, SortMark mark) {
@@ -181,11 +185,13 @@ bool sort_header_cell(std::string_view title, SortMark mark, float width, const 
                       const FontSet& fonts) {
     // The identity is the title alone, so the button stays the same item when its mark changes.
     ImGui::PushID(title.data(), title.data() + title.size());
-    const bool clicked = ImGui::Button("##sort", ImVec2(std::max(1.0f, px(width, fonts)), px(kHeaderCellHeightPt, fonts)));
+    const bool clicked =
+        ImGui::Button("##sort", ImVec2(std::max(1.0f, px(width, fonts)), px(kHeaderCellHeightPt, fonts)));
     ImGui::PopID();
     if (ImGui::IsItemVisible()) {
         cell_text(text_font(fonts, FontFamily::Proportional, kDefaultFontPt), ImGui::GetItemRectMin(),
-                  ImGui::GetItemRectMax(), palette.p6, sort_header_text(title, mark), true, strong_offset(fonts), fonts);
+                  ImGui::GetItemRectMax(), palette.p6, sort_header_text(title, mark), true, strong_offset(fonts),
+                  fonts);
     }
     return clicked;
 }

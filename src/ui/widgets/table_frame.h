@@ -94,7 +94,7 @@ struct TableFrameParams {
     std::string_view count_label;
     float box_reserve = 42.0f;  // the box takes max(H - box_reserve, box_min)
     float box_min = 160.0f;
-    float row_height = 21.0f;   // without the item spacing
+    float row_height = 21.0f;  // without the item spacing
     float cell_height = 19.0f;
 };
 

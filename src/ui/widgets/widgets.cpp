@@ -23,7 +23,6 @@ constexpr std::uint8_t kAreaAlpha = 32;
 constexpr Rgba kGraphTitleColour{235, 245, 235, 220};
 constexpr Rgba kPointerLineColour{255, 255, 255, 110};
 
-
 bool drawable_size(float width, float height) {
     return std::isfinite(width) && std::isfinite(height) && width > 0.0f && height > 0.0f;
 }

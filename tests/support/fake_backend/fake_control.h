@@ -39,7 +39,7 @@ struct ProcessControlCall {
     enum class Op : std::uint8_t { GetAffinity, Terminate, SetAffinity, SetPriority };
     Op op = Op::GetAffinity;
     std::uint32_t pid = 0;
-    std::uint64_t mask = 0;                            // SetAffinity
+    std::uint64_t mask = 0;                                                    // SetAffinity
     sys_backend::PriorityClass priority = sys_backend::PriorityClass::Normal;  // SetPriority
     bool operator==(const ProcessControlCall&) const = default;
 };

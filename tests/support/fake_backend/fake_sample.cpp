@@ -58,8 +58,7 @@ void reset() {
 
 namespace sys_backend {
 
-BackendSample win_sample(const sysinfo::System& sys, WinSampler& sampler,
-                         const std::vector<VolumeRow>& volumes) {
+BackendSample win_sample(const sysinfo::System& sys, WinSampler& sampler, const std::vector<VolumeRow>& volumes) {
     auto& calls = fake_sample::mutable_calls();
     ++calls.sample;
     calls.last_volumes = volumes;

@@ -28,8 +28,7 @@ void reset() {
     mutable_calls() = Calls{};
 }
 
-sysinfo::Process process(std::string name, std::optional<sysinfo::Pid> parent, float cpu_usage,
-                         std::uint64_t memory) {
+sysinfo::Process process(std::string name, std::optional<sysinfo::Pid> parent, float cpu_usage, std::uint64_t memory) {
     sysinfo::Process p;
     p.name = std::move(name);
     p.parent = parent;

@@ -15,13 +15,13 @@
 namespace fake_sysinfo {
 
 struct FakeVolume {
-    sysinfo::Volume volume;                     // what list_mounted() yields
-    std::optional<std::uint64_t> free_space;    // what refresh() reads; nullopt: the read fails
+    sysinfo::Volume volume;                   // what list_mounted() yields
+    std::optional<std::uint64_t> free_space;  // what refresh() reads; nullopt: the read fails
 };
 
 struct FakeInterface {
-    sysinfo::NetworkInterface interface;        // id, name, mac and the current totals
-    bool present = true;                        // false: gone since the listing
+    sysinfo::NetworkInterface interface;  // id, name, mac and the current totals
+    bool present = true;                  // false: gone since the listing
 };
 
 struct Machine {
@@ -57,7 +57,7 @@ const Calls& calls();
 void reset();
 
 // A process entry with the fields tests set most.
-sysinfo::Process process(std::string name, std::optional<sysinfo::Pid> parent = std::nullopt,
-                         float cpu_usage = 0, std::uint64_t memory = 0);
+sysinfo::Process process(std::string name, std::optional<sysinfo::Pid> parent = std::nullopt, float cpu_usage = 0,
+                         std::uint64_t memory = 0);
 
 }  // namespace fake_sysinfo

@@ -24,7 +24,7 @@ void set(std::vector<FakeWindow> windows);
 
 struct Calls {
     int enum_app_windows = 0;
-    std::vector<std::uint32_t> last_pids;  // the PIDs of the process rows of the latest call
+    std::vector<std::uint32_t> last_pids;   // the PIDs of the process rows of the latest call
     std::vector<std::string> switch_calls;  // "minimised? N", "restore N", "foreground N"
 };
 const Calls& calls();

@@ -40,13 +40,13 @@ TEST(AppFilter, TitleOrProcessNameTrimmedAndLowerCasedInListOrder) {
     } cases[] = {
         {"", {3, 1, 2, 9}},
         {" \u3000 ", {3, 1, 2, 9}},
-        {"notepad", {3, 2}},               // the process, whatever the titles
+        {"notepad", {3, 2}},  // the process, whatever the titles
         {"\u3000NOTEPAD.EXE ", {3, 2}},
         {"browser", {1}},
-        {"notes", {1}},                     // the title, any case
+        {"notes", {1}},  // the title, any case
         {"メモ帳", {3}},
-        {"42", {}},                         // the PID is not searched
-        {"\xff", {9}},                      // ill-formed bytes compare as U+FFFD on both sides
+        {"42", {}},     // the PID is not searched
+        {"\xff", {9}},  // ill-formed bytes compare as U+FFFD on both sides
         {"zzz", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(handles(ui::app_display_list(windows, c.search)), c.shown) << c.search;
@@ -62,9 +62,9 @@ TEST(AppCells, TextsUncutAndTheStatusColour) {
         ui::AppCell cell;
         std::string text;
     } cases[] = {
-        {up, ui::AppCell::Task, long_title},   {up, ui::AppCell::Process, "editor.exe"},
-        {up, ui::AppCell::Pid, "4294967295"},  {up, ui::AppCell::Status, "実行中"},
-        {hung, ui::AppCell::Process, ""},      {hung, ui::AppCell::Pid, "0"},
+        {up, ui::AppCell::Task, long_title},     {up, ui::AppCell::Process, "editor.exe"},
+        {up, ui::AppCell::Pid, "4294967295"},    {up, ui::AppCell::Status, "実行中"},
+        {hung, ui::AppCell::Process, ""},        {hung, ui::AppCell::Pid, "0"},
         {hung, ui::AppCell::Status, "応答なし"},
     };
     for (const auto& c : cases) EXPECT_EQ(ui::app_cell_text(c.row, c.cell), c.text) << static_cast<int>(c.cell);
@@ -89,7 +89,8 @@ TEST(AppActions, CommandsCarryThePidAndTheWindowWhereTheyNeedIt) {
               (UiAction{UiActionTag::SwitchTo, 0, 4242, 0xABCDEF0123ull, ""}));
     EXPECT_EQ(ui::app_command_action(ui::AppCommand::EndTask, row),
               (UiAction{UiActionTag::EndTask, 0, 4242, 0xABCDEF0123ull, ""}));
-    EXPECT_EQ(ui::app_command_action(ui::AppCommand::GoToProcess, row), (UiAction{UiActionTag::GoToProcess, 0, 4242, 0, ""}));
+    EXPECT_EQ(ui::app_command_action(ui::AppCommand::GoToProcess, row),
+              (UiAction{UiActionTag::GoToProcess, 0, 4242, 0, ""}));
     EXPECT_EQ(ui::new_task_action(), (UiAction{UiActionTag::NewTask, 0, 0, 0, ""}));
 
     std::vector<std::string> labels;

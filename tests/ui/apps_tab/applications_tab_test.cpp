@@ -32,9 +32,7 @@ class ApplicationsTab : public test_ui::TableViewFixture {
 protected:
     ApplicationsTab() : TableViewFixture(22) {}
 
-    UiAction draw() override {
-        return ui::draw_applications_tab(windows, selected, search, palette, fonts);
-    }
+    UiAction draw() override { return ui::draw_applications_tab(windows, selected, search, palette, fonts); }
 
     void SetUp() override {
         windows = {
@@ -195,7 +193,8 @@ TEST_F(ApplicationsTab, EmptyListAndOddInputDrawWithoutActing) {
     frame();
     press(button_id("タスクの終了(E)"));
     EXPECT_TRUE(take().is_none());
-    windows = {{"\xff\xfe bad utf-8", "", 1, 0, false}, {std::string(2000, 'w'), "Unknown", 1, 5, true}, {"", "", 0, 0, true}};
+    windows = {
+        {"\xff\xfe bad utf-8", "", 1, 0, false}, {std::string(2000, 'w'), "Unknown", 1, 5, true}, {"", "", 0, 0, true}};
     search = "\xc3";
     frame();
     search = "   ";

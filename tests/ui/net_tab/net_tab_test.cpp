@@ -63,8 +63,8 @@ TEST(NetworkRows, CellTextsAndStatusColour) {
     row.tx_bps = 1023;
     row.rx_total = 1'073'741'824;
     row.tx_total = 1'048'576;
-    const std::array<std::string, 7> expected = {"イーサネット 2", "接続中",   "00:1a:2b:3c:4d:5e", "1.5 KB/s",
-                                                 "1023 B/s",       "1.00 GB", "1.0 MB"};
+    const std::array<std::string, 7> expected = {
+        "イーサネット 2", "接続中", "00:1a:2b:3c:4d:5e", "1.5 KB/s", "1023 B/s", "1.00 GB", "1.0 MB"};
     EXPECT_EQ(ui::network_row_texts(row), expected);
 
     const ui::ThemePalette p = ui::theme_palette(3);

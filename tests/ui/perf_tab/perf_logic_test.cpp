@@ -229,8 +229,7 @@ TEST(GraphSpecs, MemoryRowAndCompactGraphsFollowTheNpu) {
         EXPECT_EQ(row[0].card_title, "物理メモリ使用量の履歴");
         EXPECT_EQ(row[0].graph.title, "RAM");
         EXPECT_EQ(row[1].card_title, "GPU 使用率");
-        const std::vector<ui::GraphSpec> compact =
-            ui::compact_graphs(m, h, hw, KernelOverlay::Shown, disk, 256, p);
+        const std::vector<ui::GraphSpec> compact = ui::compact_graphs(m, h, hw, KernelOverlay::Shown, disk, 256, p);
         ASSERT_EQ(compact.size(), npu ? 5u : 4u);
         EXPECT_EQ(compact[2].title, "ディスク: すべて (_Total)");
         if (npu) {

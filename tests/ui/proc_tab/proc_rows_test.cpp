@@ -54,7 +54,9 @@ std::vector<ProcEntry> display(const std::vector<ProcessRow>& rows, ProcTreeMode
 
 TEST(ProcFilter, ScopeKeepsTheUsersOwnRowsAndSearchLooksAtNamePidAndUser) {
     const std::vector<ProcessRow> rows = {
-        row(12, "Explorer.EXE", 0, "DOMAIN\\Bob"), row(1234, "bobby.exe", 0, "bobby"), row(5120, "svchost.exe", 0, "SYSTEM"),
+        row(12, "Explorer.EXE", 0, "DOMAIN\\Bob"),
+        row(1234, "bobby.exe", 0, "bobby"),
+        row(5120, "svchost.exe", 0, "SYSTEM"),
         row(7, "メモ帳.exe", 0, "SYSTEM"),
     };
     const struct {
@@ -85,9 +87,16 @@ TEST(ProcFilter, OwnRowsAreThoseWhoseAccountIsTheUserName) {
         const char* user;
         bool own;
     } cases[] = {
-        {"bob", true},          {"DOMAIN\\Bob", true}, {"BOB", true},      {"PC\\DOMAIN\\bob", true},
-        {"bobby", false},       {"jimbob", false},     {"DOMAIN\\bobby", false}, {"bob\\DOMAIN", false},
-        {"DOMAIN\\", false},    {"", false},
+        {"bob", true},
+        {"DOMAIN\\Bob", true},
+        {"BOB", true},
+        {"PC\\DOMAIN\\bob", true},
+        {"bobby", false},
+        {"jimbob", false},
+        {"DOMAIN\\bobby", false},
+        {"bob\\DOMAIN", false},
+        {"DOMAIN\\", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ui::process_filter(row(1, "x", 0, c.user), "bob", "", SysScope::UserOnly), c.own) << c.user;
@@ -126,19 +135,31 @@ TEST(ProcOrder, EachColumnByItsKeyAndDescReversesEveryComparison) {
         const char* name;
         ProcessRow a, b;
         ProcSortCol col;
-    } less_cases[] = {  // a before b ascending
+    } less_cases[] = {
+        // a before b ascending
         {"names ignore case", row(2, "alpha"), row(1, "Beta"), ProcSortCol::Name},
         {"a prefix first", row(2, "svc"), row(1, "SVCHOST"), ProcSortCol::Name},
         {"names by UTF-8 bytes", row(2, "zeta"), row(1, "Ärger"), ProcSortCol::Name},
         {"users", row(2, "x", 0, "Alice"), row(1, "x", 0, "bob"), ProcSortCol::User},
         {"PIDs unsigned", row(7, "x"), row(4000000000u, "x"), ProcSortCol::Pid},
-        {"CPU", with(row(1, "x"), [](ProcessRow& r) { r.cpu_pct = 2; }), with(row(2, "x"), [](ProcessRow& r) { r.cpu_pct = 10; }), ProcSortCol::Cpu},
+        {"CPU", with(row(1, "x"), [](ProcessRow& r) { r.cpu_pct = 2; }),
+         with(row(2, "x"), [](ProcessRow& r) { r.cpu_pct = 10; }), ProcSortCol::Cpu},
         {"-0 before +0", with(row(1, "x"), [](ProcessRow& r) { r.cpu_pct = -0.0f; }), row(2, "x"), ProcSortCol::Cpu},
-        {"NaN after infinity", with(row(1, "x"), [](ProcessRow& r) { r.gpu_pct = INFINITY; }), with(row(2, "x"), [&](ProcessRow& r) { r.gpu_pct = nan; }), ProcSortCol::Gpu},
-        {"-NaN first", with(row(1, "x"), [&](ProcessRow& r) { r.npu_pct = -nan; }), with(row(2, "x"), [](ProcessRow& r) { r.npu_pct = -INFINITY; }), ProcSortCol::Npu},
-        {"memory", with(row(1, "x"), [](ProcessRow& r) { r.mem_bytes = 1; }), with(row(2, "x"), [&](ProcessRow& r) { r.mem_bytes = max; }), ProcSortCol::Memory},
-        {"disk I/O is read + write", with(row(1, "x"), [](ProcessRow& r) { r.disk_read_bps = 5; r.disk_write_bps = 5; }), with(row(2, "x"), [](ProcessRow& r) { r.disk_read_bps = 11; }), ProcSortCol::DiskIo},
-        {"threads", with(row(1, "x"), [](ProcessRow& r) { r.thread_count = 3; }), with(row(2, "x"), [](ProcessRow& r) { r.thread_count = 30; }), ProcSortCol::Threads},
+        {"NaN after infinity", with(row(1, "x"), [](ProcessRow& r) { r.gpu_pct = INFINITY; }),
+         with(row(2, "x"), [&](ProcessRow& r) { r.gpu_pct = nan; }), ProcSortCol::Gpu},
+        {"-NaN first", with(row(1, "x"), [&](ProcessRow& r) { r.npu_pct = -nan; }),
+         with(row(2, "x"), [](ProcessRow& r) { r.npu_pct = -INFINITY; }), ProcSortCol::Npu},
+        {"memory", with(row(1, "x"), [](ProcessRow& r) { r.mem_bytes = 1; }),
+         with(row(2, "x"), [&](ProcessRow& r) { r.mem_bytes = max; }), ProcSortCol::Memory},
+        {"disk I/O is read + write",
+         with(row(1, "x"),
+              [](ProcessRow& r) {
+                  r.disk_read_bps = 5;
+                  r.disk_write_bps = 5;
+              }),
+         with(row(2, "x"), [](ProcessRow& r) { r.disk_read_bps = 11; }), ProcSortCol::DiskIo},
+        {"threads", with(row(1, "x"), [](ProcessRow& r) { r.thread_count = 3; }),
+         with(row(2, "x"), [](ProcessRow& r) { r.thread_count = 30; }), ProcSortCol::Threads},
     };
     for (const auto& c : less_cases) {
         EXPECT_TRUE(ui::compare_process_rows(c.a, c.b, c.col, SortDir::Asc) < 0) << c.name;
@@ -147,7 +168,10 @@ TEST(ProcOrder, EachColumnByItsKeyAndDescReversesEveryComparison) {
     }
 
     // Read and write rates past the largest value count as that value, so they tie.
-    const ProcessRow huge = with(row(1, "x"), [&](ProcessRow& r) { r.disk_read_bps = max; r.disk_write_bps = max; });
+    const ProcessRow huge = with(row(1, "x"), [&](ProcessRow& r) {
+        r.disk_read_bps = max;
+        r.disk_write_bps = max;
+    });
     const ProcessRow full = with(row(2, "x"), [&](ProcessRow& r) { r.disk_read_bps = max; });
     EXPECT_TRUE(ui::compare_process_rows(huge, full, ProcSortCol::DiskIo, SortDir::Asc) == 0);
     EXPECT_EQ(ui::disk_io_bps(huge), max);
@@ -206,9 +230,9 @@ TEST(ProcOrder, HeaderClicksAndStartingDirections) {
         ProcSortCol col;
         SortDir start;
     } starts[] = {
-        {ProcSortCol::Name, SortDir::Asc},   {ProcSortCol::Pid, SortDir::Desc},    {ProcSortCol::User, SortDir::Asc},
-        {ProcSortCol::Cpu, SortDir::Desc},   {ProcSortCol::Memory, SortDir::Desc}, {ProcSortCol::Gpu, SortDir::Desc},
-        {ProcSortCol::Npu, SortDir::Desc},   {ProcSortCol::DiskIo, SortDir::Desc}, {ProcSortCol::Threads, SortDir::Asc},
+        {ProcSortCol::Name, SortDir::Asc}, {ProcSortCol::Pid, SortDir::Desc},    {ProcSortCol::User, SortDir::Asc},
+        {ProcSortCol::Cpu, SortDir::Desc}, {ProcSortCol::Memory, SortDir::Desc}, {ProcSortCol::Gpu, SortDir::Desc},
+        {ProcSortCol::Npu, SortDir::Desc}, {ProcSortCol::DiskIo, SortDir::Desc}, {ProcSortCol::Threads, SortDir::Asc},
     };
     for (const auto& s : starts) EXPECT_EQ(ui::proc_starting_direction(s.col), s.start) << static_cast<int>(s.col);
 
@@ -217,10 +241,8 @@ TEST(ProcOrder, HeaderClicksAndStartingDirections) {
         ProcSortCol clicked;
         ui::ProcSort after;
     } clicks[] = {
-        {ProcSortCol::Cpu, {ProcSortCol::Cpu, SortDir::Desc}},
-        {ProcSortCol::Cpu, {ProcSortCol::Cpu, SortDir::Asc}},
-        {ProcSortCol::User, {ProcSortCol::User, SortDir::Asc}},
-        {ProcSortCol::User, {ProcSortCol::User, SortDir::Desc}},
+        {ProcSortCol::Cpu, {ProcSortCol::Cpu, SortDir::Desc}},  {ProcSortCol::Cpu, {ProcSortCol::Cpu, SortDir::Asc}},
+        {ProcSortCol::User, {ProcSortCol::User, SortDir::Asc}}, {ProcSortCol::User, {ProcSortCol::User, SortDir::Desc}},
         {ProcSortCol::Pid, {ProcSortCol::Pid, SortDir::Desc}},
     };
     for (const auto& c : clicks) {
@@ -231,11 +253,10 @@ TEST(ProcOrder, HeaderClicksAndStartingDirections) {
 
 TEST(ProcTree, ParentsBeforeChildrenSiblingsInOrderLoopsLast) {
     const std::vector<ProcessRow> rows = {
-        row(1, "root"),       row(20, "child b", 1), row(10, "child a", 1), row(11, "grandchild", 10),
-        row(30, "orphan", 99),  // its parent has exited
-        row(40, "self", 40),    // names itself as parent
-        row(50, "loop a", 51), row(51, "loop b", 50),
-        row(0, "idle", 0),      // PID 0 is nobody's parent
+        row(1, "root"),           row(20, "child b", 1), row(10, "child a", 1), row(11, "grandchild", 10),
+        row(30, "orphan", 99),                                               // its parent has exited
+        row(40, "self", 40),                                                 // names itself as parent
+        row(50, "loop a", 51),    row(51, "loop b", 50), row(0, "idle", 0),  // PID 0 is nobody's parent
         row(60, "child of 0", 0),
     };
     // The loop, which no root reaches, comes after the rest: its first row in order as a root.
@@ -255,7 +276,8 @@ TEST(ProcTree, ParentsBeforeChildrenSiblingsInOrderLoopsLast) {
     EXPECT_EQ(display(rows, ProcTreeMode::Tree, " \u3000 "), tree);
 
     // A parent that the scope hides makes its child a root.
-    std::vector<ProcessRow> scoped = {row(1, "system", 0, "SYSTEM"), row(2, "shell", 1, "bob"), row(3, "tool", 2, "bob")};
+    std::vector<ProcessRow> scoped = {row(1, "system", 0, "SYSTEM"), row(2, "shell", 1, "bob"),
+                                      row(3, "tool", 2, "bob")};
     EXPECT_EQ(depths(display(scoped, ProcTreeMode::Tree, "", SysScope::UserOnly, "bob")),
               (std::vector<std::uint32_t>{0, 1}));
 }
@@ -327,7 +349,8 @@ TEST(ProcTree, ShowsEveryRowOnceInLargeTables) {
     std::mt19937 random(12);
     std::vector<ProcessRow> forest;
     for (std::uint32_t i = 0; i < 10000; ++i) {
-        ProcessRow r = row(static_cast<std::uint32_t>(random() % 12000), "f", static_cast<std::uint32_t>(random() % 12000));
+        ProcessRow r =
+            row(static_cast<std::uint32_t>(random() % 12000), "f", static_cast<std::uint32_t>(random() % 12000));
         r.start_time_unix = random() % 3 == 0 ? 0 : random() % 1000;
         forest.push_back(r);
     }
@@ -345,8 +368,8 @@ TEST(ProcDisplayCache, KeptWhileRowsAndSettingsStayWorkedOutAgainWhenEitherChang
     std::uint64_t generation = 1;
     ui::ProcListQuery query{"", "bob", ProcTreeMode::Flat, SysScope::AllUsers, ProcSortCol::Cpu, SortDir::Desc};
     const auto fresh = [&] {
-        return pids(ui::process_display_list(rows, query.search, query.user_name, query.mode, query.scope,
-                                             query.column, query.dir));
+        return pids(ui::process_display_list(rows, query.search, query.user_name, query.mode, query.scope, query.column,
+                                             query.dir));
     };
     const auto kept = [&] { return pids(cache.entries(rows, generation, query)); };
     EXPECT_EQ(kept(), (std::vector<std::uint32_t>{3, 2, 1}));
@@ -409,10 +432,10 @@ TEST(ProcCells, TextsAndTheCpuColour) {
         const char* text;
         bool mono;
     } cells[] = {
-        {ui::ProcCell::Name, "a.exe", false},       {ui::ProcCell::Pid, "4242", false},
+        {ui::ProcCell::Name, "a.exe", false},         {ui::ProcCell::Pid, "4242", false},
         {ui::ProcCell::User, "very-long-u..", false}, {ui::ProcCell::Cpu, "50.0%", true},
-        {ui::ProcCell::Memory, "3.5 MB", true},     {ui::ProcCell::Gpu, "0.0%", true},
-        {ui::ProcCell::Npu, "12.2%", true},         {ui::ProcCell::DiskIo, "1.5 KB/s", true},
+        {ui::ProcCell::Memory, "3.5 MB", true},       {ui::ProcCell::Gpu, "0.0%", true},
+        {ui::ProcCell::Npu, "12.2%", true},           {ui::ProcCell::DiskIo, "1.5 KB/s", true},
         {ui::ProcCell::Priority, "通常", false},
     };
     for (const auto& c : cells) {
@@ -445,9 +468,9 @@ TEST(ProcColumns, NpuColumnOnlyWithAnNpu) {
         return out;
     };
     EXPECT_EQ(titles(false), (std::vector<std::string>{"イメージ名", "PID", "ユーザー", "CPU", "メモリ", "GPU", "NPU",
-                                                        "ディスク I/O", "優先度", "818"}));
+                                                       "ディスク I/O", "優先度", "818"}));
     EXPECT_EQ(titles(true), (std::vector<std::string>{"イメージ名", "PID", "ユーザー", "CPU", "メモリ", "GPU",
-                                                       "ディスク I/O", "優先度", "756"}));
+                                                      "ディスク I/O", "優先度", "756"}));
     EXPECT_FALSE(ui::proc_columns(true).back().sortable);
 }
 
@@ -464,14 +487,16 @@ TEST(ProcActions, MenuEntriesAndButtonsActOnTheRow) {
         {ui::ProcCommand::End, {ui::UiActionTag::EndProcess, 0, 77, 0, ""}},
         {ui::ProcCommand::EndTree, {ui::UiActionTag::EndProcess, 1, 77, 0, ""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ui::proc_command_action(c.command, r), c.action) << static_cast<int>(c.command);
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::proc_command_action(c.command, r), c.action) << static_cast<int>(c.command);
     r.exe_path = R"(C:\Apps\app.exe)";
     EXPECT_EQ(ui::proc_command_action(ui::ProcCommand::OpenLocation, r).text, R"(C:\Apps\app.exe)");
 
     std::vector<std::pair<std::string, int>> priorities;
     for (const ui::PriorityEntry& p : ui::priority_entries()) priorities.emplace_back(p.label, p.class_index);
-    EXPECT_EQ(priorities, (std::vector<std::pair<std::string, int>>{
-                              {"リアルタイム", 5}, {"高", 4}, {"通常以上", 3}, {"通常", 2}, {"通常以下", 1}, {"低 (Idle)", 0}}));
+    EXPECT_EQ(priorities,
+              (std::vector<std::pair<std::string, int>>{
+                  {"リアルタイム", 5}, {"高", 4}, {"通常以上", 3}, {"通常", 2}, {"通常以下", 1}, {"低 (Idle)", 0}}));
     EXPECT_EQ(ui::priority_action(5, 77), (ui::UiAction{ui::UiActionTag::SetPriority, 5, 77, 0, ""}));
 
     std::vector<std::string> buttons;

@@ -38,8 +38,9 @@ std::vector<std::string> names(const std::vector<const ServiceInfo*>& shown) {
 
 TEST(SvcFilter, StatusAndSearchOverNameDisplayNameAndDescription) {
     // In the loader's order, by lower-cased name.
-    std::vector<ServiceInfo> list = {svc("AudioSrv"), svc("Dhcp", ServiceState::Stopped), svc("Spooler", ServiceState::Paused),
-                                     svc("Themes", ServiceState::Unknown), svc("wuauserv", ServiceState::StartPending)};
+    std::vector<ServiceInfo> list = {svc("AudioSrv"), svc("Dhcp", ServiceState::Stopped),
+                                     svc("Spooler", ServiceState::Paused), svc("Themes", ServiceState::Unknown),
+                                     svc("wuauserv", ServiceState::StartPending)};
     list[1].display_name = "DHCP クライアント";
     list[2].account = "LocalSystem";
     list[2].binary_path = R"(C:\Windows\audio.exe)";
@@ -53,13 +54,17 @@ TEST(SvcFilter, StatusAndSearchOverNameDisplayNameAndDescription) {
         {"all states under All", ServiceStatusFilter::All, "", {"AudioSrv", "Dhcp", "Spooler", "Themes", "wuauserv"}},
         {"running only: no pending", ServiceStatusFilter::RunningOnly, "", {"AudioSrv"}},
         {"stopped only: no paused, no unknown", ServiceStatusFilter::StoppedOnly, "", {"Dhcp"}},
-        {"name or description, any case; not account or path", ServiceStatusFilter::All, "audio", {"AudioSrv", "wuauserv"}},
+        {"name or description, any case; not account or path",
+         ServiceStatusFilter::All,
+         "audio",
+         {"AudioSrv", "wuauserv"}},
         {"display name, trimmed", ServiceStatusFilter::All, "\u3000クライアント ", {"Dhcp"}},
         {"account is not searched", ServiceStatusFilter::All, "localsystem", {}},
         {"filter and search together", ServiceStatusFilter::RunningOnly, "audio", {"AudioSrv"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(names(ui::service_display_list(list, c.search, c.filter, ServiceSortCol::Name, false)), c.shown) << c.name;
+        EXPECT_EQ(names(ui::service_display_list(list, c.search, c.filter, ServiceSortCol::Name, false)), c.shown)
+            << c.name;
     }
 }
 
@@ -72,7 +77,8 @@ TEST(SvcOrder, EachColumnByItsKeyAndDescendingSwapsTheOperands) {
         const char* name;
         ServiceInfo a, b;
         ServiceSortCol col;
-    } less_cases[] = {  // a before b ascending
+    } less_cases[] = {
+        // a before b ascending
         {"names ignore case", svc("alpha"), svc("Beta"), ServiceSortCol::Name},
         {"a prefix first", svc("svc"), svc("SVCHOST"), ServiceSortCol::Name},
         {"names by UTF-8 bytes", svc("zeta"), svc("Ärger"), ServiceSortCol::Name},
@@ -80,7 +86,8 @@ TEST(SvcOrder, EachColumnByItsKeyAndDescendingSwapsTheOperands) {
         {"state order", svc("z", ServiceState::StopPending), svc("a", ServiceState::Paused), ServiceSortCol::Status},
         {"start-type order", svc("z", ServiceState::Running, 0, ServiceStartType::AutoDelayed),
          svc("a", ServiceState::Running, 0, ServiceStartType::Disabled), ServiceSortCol::Startup},
-        {"PIDs unsigned", svc("z", ServiceState::Running, 7), svc("a", ServiceState::Running, 4000000000u), ServiceSortCol::Pid},
+        {"PIDs unsigned", svc("z", ServiceState::Running, 7), svc("a", ServiceState::Running, 4000000000u),
+         ServiceSortCol::Pid},
     };
     for (const auto& c : less_cases) {
         EXPECT_TRUE(ui::compare_service_rows(c.a, c.b, c.col, false)) << c.name;
@@ -95,10 +102,14 @@ TEST(SvcOrder, EachColumnByItsKeyAndDescendingSwapsTheOperands) {
 TEST(SvcOrder, StatusGroupsKeepTheLoaderOrderInBothDirections) {
     // In the loader's order: by lower-cased name.
     const std::vector<ServiceInfo> list = {
-        svc("a_unknown", ServiceState::Unknown), svc("b_run", ServiceState::Running),
-        svc("c_stopped", ServiceState::Stopped), svc("d_paused", ServiceState::Paused),
-        svc("e_run", ServiceState::Running),     svc("f_stop_pending", ServiceState::StopPending),
-        svc("g_start_pending", ServiceState::StartPending), svc("h_stopped", ServiceState::Stopped),
+        svc("a_unknown", ServiceState::Unknown),
+        svc("b_run", ServiceState::Running),
+        svc("c_stopped", ServiceState::Stopped),
+        svc("d_paused", ServiceState::Paused),
+        svc("e_run", ServiceState::Running),
+        svc("f_stop_pending", ServiceState::StopPending),
+        svc("g_start_pending", ServiceState::StartPending),
+        svc("h_stopped", ServiceState::Stopped),
     };
     EXPECT_EQ(names(ui::service_display_list(list, "", ServiceStatusFilter::All, ServiceSortCol::Status, false)),
               (std::vector<std::string>{"b_run", "e_run", "g_start_pending", "f_stop_pending", "d_paused", "c_stopped",
@@ -177,12 +188,9 @@ TEST(SvcCells, TextsColoursAndColumns) {
         ui::SvcCell cell;
         std::string text;
     } cells[] = {
-        {ui::SvcCell::Name, "AudioSrv"},
-        {ui::SvcCell::DisplayName, std::string(33, 'D') + "..."},
-        {ui::SvcCell::Status, "実行中"},
-        {ui::SvcCell::Startup, "自動 (遅延開始)"},
-        {ui::SvcCell::Pid, "1234"},
-        {ui::SvcCell::Account, "NT AUTHORITY\\LocalServi..."},
+        {ui::SvcCell::Name, "AudioSrv"}, {ui::SvcCell::DisplayName, std::string(33, 'D') + "..."},
+        {ui::SvcCell::Status, "実行中"}, {ui::SvcCell::Startup, "自動 (遅延開始)"},
+        {ui::SvcCell::Pid, "1234"},      {ui::SvcCell::Account, "NT AUTHORITY\\LocalServi..."},
     };
     for (const auto& c : cells) EXPECT_EQ(ui::svc_cell_text(s, c.cell), c.text) << static_cast<int>(c.cell);
     s.pid = 0;
@@ -196,9 +204,12 @@ TEST(SvcCells, TextsColoursAndColumns) {
         const char* text;
         ui::Rgba colour;
     } states[] = {
-        {ServiceState::Running, "実行中", pal.p24},     {ServiceState::StartPending, "開始中", pal.p25},
-        {ServiceState::StopPending, "停止処理中", pal.p25}, {ServiceState::Paused, "一時停止", pal.p7},
-        {ServiceState::Stopped, "停止", pal.p7},         {ServiceState::Unknown, "不明", pal.p7},
+        {ServiceState::Running, "実行中", pal.p24},
+        {ServiceState::StartPending, "開始中", pal.p25},
+        {ServiceState::StopPending, "停止処理中", pal.p25},
+        {ServiceState::Paused, "一時停止", pal.p7},
+        {ServiceState::Stopped, "停止", pal.p7},
+        {ServiceState::Unknown, "不明", pal.p7},
     };
     for (const auto& c : states) {
         EXPECT_EQ(ui::service_state_text(c.state), c.text);
@@ -211,7 +222,8 @@ TEST(SvcCells, TextsColoursAndColumns) {
         titles.emplace_back(c.title);
         total += c.width;
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"サービス名", "表示名", "状態", "スタートアップ", "PID", "アカウント"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"サービス名", "表示名", "状態", "スタートアップ", "PID", "アカウント"}));
     EXPECT_EQ(total, 867.0f);
     EXPECT_FALSE(ui::svc_columns().back().sortable);
 }
@@ -233,7 +245,8 @@ TEST(SvcTexts, ToolbarPanelAndStartupTexts) {
 
     std::vector<std::pair<std::string, int>> options;
     for (const ui::StartupOption& o : ui::svc_startup_option_list()) options.emplace_back(o.label, o.value);
-    EXPECT_EQ(options, (std::vector<std::pair<std::string, int>>{{"自動", 0}, {"自動 (遅延開始)", 1}, {"手動", 2}, {"無効", 3}}));
+    EXPECT_EQ(options, (std::vector<std::pair<std::string, int>>{
+                           {"自動", 0}, {"自動 (遅延開始)", 1}, {"手動", 2}, {"無効", 3}}));
     EXPECT_EQ(ui::startup_choice_text(4), "不明");
     EXPECT_EQ(ui::startup_choice_text(200), "");
 }
@@ -245,10 +258,16 @@ TEST(SvcActions, EachCarriesTheServiceName) {
         ui::UiAction got, want;
     } cases[] = {
         {"reload", ui::reload_services_action(), {ui::UiActionTag::ReloadServices, 0, 0, 0, ""}},
-        {"start", ui::service_control_action(ServiceOp::Start, s), {ui::UiActionTag::ServiceControl, 0, 0, 0, "Spooler"}},
+        {"start",
+         ui::service_control_action(ServiceOp::Start, s),
+         {ui::UiActionTag::ServiceControl, 0, 0, 0, "Spooler"}},
         {"stop", ui::service_control_action(ServiceOp::Stop, s), {ui::UiActionTag::ServiceControl, 1, 0, 0, "Spooler"}},
-        {"restart", ui::service_control_action(ServiceOp::Restart, s), {ui::UiActionTag::ServiceControl, 2, 0, 0, "Spooler"}},
-        {"unknown start type passed on", ui::service_startup_action(4, s), {ui::UiActionTag::SetServiceStartup, 4, 0, 0, "Spooler"}},
+        {"restart",
+         ui::service_control_action(ServiceOp::Restart, s),
+         {ui::UiActionTag::ServiceControl, 2, 0, 0, "Spooler"}},
+        {"unknown start type passed on",
+         ui::service_startup_action(4, s),
+         {ui::UiActionTag::SetServiceStartup, 4, 0, 0, "Spooler"}},
         {"go to process", ui::service_go_to_process_action(s), {ui::UiActionTag::GoToProcess, 0, 880, 0, ""}},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;

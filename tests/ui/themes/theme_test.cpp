@@ -187,7 +187,8 @@ protected:
         const float pitch = (end.y - start.y) / static_cast<float>(ui::kThemeCount);
         item_centres.clear();
         for (std::size_t i = 0; i < ui::kThemeCount; ++i) {
-            item_centres.push_back(ImVec2(start.x + 20, start.y + pitch * static_cast<float>(i) + ImGui::GetFontSize() / 2));
+            item_centres.push_back(ImVec2(start.x + 20,
+                                          start.y + pitch * static_cast<float>(i) + ImGui::GetFontSize() / 2));
         }
     }
 

@@ -261,7 +261,8 @@ TEST(FontGlyphs, EveryCharacterOfTheProgramsTextsHasAnOutlineInTheTestPrefix) {
 #ifdef _WIN32
     GTEST_SKIP() << "the sources are scanned in the native build";
 #else
-    const auto faces = std::make_shared<const ui::FontFaces>(ui::load_font_faces(test_fonts::wine_prefix_reader(PELLORA_SOURCE_DIR)));
+    const auto faces =
+        std::make_shared<const ui::FontFaces>(ui::load_font_faces(test_fonts::wine_prefix_reader(PELLORA_SOURCE_DIR)));
     ASSERT_TRUE(faces->jp && faces->mono && faces->symbol && faces->emoji)
         << "a face of scripts/wine-fonts is missing: run scripts/setup";
     std::map<char32_t, std::string> first_use;

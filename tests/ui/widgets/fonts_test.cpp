@@ -56,8 +56,8 @@ struct FakeDisk {
 };
 
 std::uint32_t be32(const Bytes& b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-           (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 void put_be32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
@@ -241,7 +241,7 @@ TEST(InstalledFontsSymbolFaces, EachIsOptionalAndTheSymbolFaceComesFirst) {
     const std::optional<Bytes> latin = ui::read_font_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     const std::optional<Bytes> emoji = ui::read_font_file(kUnifontUpperPath);
     if (!latin || !symbola() || !emoji) GTEST_SKIP() << "the test fonts are not installed";
-    constexpr ImWchar kCheck = 0x2705;  // ✅ Symbola only
+    constexpr ImWchar kCheck = 0x2705;   // ✅ Symbola only
     constexpr ImWchar kBroom = 0x1F9F9;  // 🧹 Unifont only
     constexpr ImWchar kPlug = 0x1F50C;   // 🔌 both
     struct Case {

@@ -117,8 +117,8 @@ TEST(HistoryGraphGeometry, PlotRectAndScaleMaximum) {
 TEST(HistoryGraphGeometry, GridIsAnchoredAtTheRightAndTopEdges) {
     const std::vector<Line> lines = ui::history_grid_lines(Rect{0, 0, 100, 50});
     const std::vector<Line> expected = {
-        {{86, 1}, {86, 49}}, {{72, 1}, {72, 49}}, {{58, 1}, {58, 49}}, {{44, 1}, {44, 49}},
-        {{30, 1}, {30, 49}}, {{16, 1}, {16, 49}},  // 2 is not right of x0 + 2
+        {{86, 1}, {86, 49}}, {{72, 1}, {72, 49}}, {{58, 1}, {58, 49}},
+        {{44, 1}, {44, 49}}, {{30, 1}, {30, 49}}, {{16, 1}, {16, 49}},  // 2 is not right of x0 + 2
         {{1, 14}, {99, 14}}, {{1, 28}, {99, 28}}, {{1, 42}, {99, 42}},
     };
     EXPECT_EQ(lines, expected);
@@ -206,8 +206,8 @@ TEST(Bevel, EdgeColoursAndStrips) {
     EXPECT_EQ(sunken.lower_right, p.p11);
 
     const auto strips = ui::bevel_strips(Rect{0, 0, 50, 20}, 1);
-    EXPECT_EQ(strips[0], (Rect{0, 0, 1, 20}));   // left
-    EXPECT_EQ(strips[1], (Rect{0, 0, 50, 1}));   // top
+    EXPECT_EQ(strips[0], (Rect{0, 0, 1, 20}));    // left
+    EXPECT_EQ(strips[1], (Rect{0, 0, 50, 1}));    // top
     EXPECT_EQ(strips[2], (Rect{49, 0, 50, 20}));  // right, inside the rectangle
     EXPECT_EQ(strips[3], (Rect{0, 19, 50, 20}));  // bottom
 }

@@ -130,9 +130,8 @@ TEST_F(GroupBox, NestedBoxesEachPaintBehindTheirOwnContents) {
     const ui::ThemePalette outer = ui::theme_palette(0);
     const ui::ThemePalette inner = ui::theme_palette(5);
     ImDrawList& list = imgui.frame([&] {
-        ui::group_box("外", outer, fonts, [&] {
-            ui::group_box("内", inner, fonts, [] { ImGui::Dummy(ImVec2(30, 30)); });
-        });
+        ui::group_box("外", outer, fonts,
+                      [&] { ui::group_box("内", inner, fonts, [] { ImGui::Dummy(ImVec2(30, 30)); }); });
         ui::group_box("次", outer, fonts, [] {});  // the pooled splitters are reused
     });
     const long outer_fill = first_drawn(list, ui::to_u32(outer.p1));

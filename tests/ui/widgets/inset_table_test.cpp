@@ -17,7 +17,9 @@ using test_ui::window_containing;
 
 class InsetTable : public ::testing::Test {
 protected:
-    void SetUp() override { imgui.frame([] {}); }
+    void SetUp() override {
+        imgui.frame([] {});
+    }
 
     void frame() {
         imgui.frame([&] {

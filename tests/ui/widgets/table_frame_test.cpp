@@ -26,15 +26,13 @@ TEST(TableGeometry, BoxTakesWhatIsLeftDownToItsMinimum) {
     const struct {
         float available, reserve, minimum, height;
     } cases[] = {
-        {200, 42, 180, 180},  // Processes
+        {200, 42, 180, 180},   // Processes
         {200, 122, 160, 160},  // Services
         {200, 42, 160, 160},   // Applications
-        {600, 42, 180, 558},
-        {-50, 42, 180, 180},
-        {NAN, 42, 180, 180},
-        {INFINITY, 42, 180, 180},
+        {600, 42, 180, 558},  {-50, 42, 180, 180}, {NAN, 42, 180, 180}, {INFINITY, 42, 180, 180},
     };
-    for (const auto& c : cases) EXPECT_EQ(ui::table_box_height(c.available, c.reserve, c.minimum), c.height) << c.available;
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::table_box_height(c.available, c.reserve, c.minimum), c.height) << c.available;
 }
 
 TEST(TableHeader, SortMarkFollowsTheTitle) {
@@ -78,7 +76,11 @@ protected:
             params.box_reserve = 42;
             params.box_min = 180;
             ui::table_frame(
-                params, palette, fonts, [&] { calls.push_back("toolbar"); ImGui::Button("tool"); },
+                params, palette, fonts,
+                [&] {
+                    calls.push_back("toolbar");
+                    ImGui::Button("tool");
+                },
                 [&] {
                     calls.push_back("entries");
                     return ui::TableEntries(shown, std::exchange(reveal, std::nullopt));
@@ -93,9 +95,10 @@ protected:
                 [&](std::size_t i) {
                     rows_drawn.push_back(i);
                     const ui::RowId id(static_cast<std::uint64_t>(i));
-                    const ui::CellResponse r = ui::selectable_cell(items[i], selected == i, 120, 19, palette, fonts, [&] {
-                        if (ImGui::MenuItem("entry")) menu_chosen = i;
-                    });
+                    const ui::CellResponse r =
+                        ui::selectable_cell(items[i], selected == i, 120, 19, palette, fonts, [&] {
+                            if (ImGui::MenuItem("entry")) menu_chosen = i;
+                        });
                     if (r.clicked) clicked = i;
                     if (r.double_clicked) double_clicked = i;
                     ImGui::SameLine();
@@ -103,7 +106,10 @@ protected:
                     cell_x = ImGui::GetItemRectMin().x;
                     cell_right = ImGui::GetItemRectMax().x;
                 },
-                [&] { calls.push_back("below"); below_top = ImGui::GetCursorScreenPos().y; });
+                [&] {
+                    calls.push_back("below");
+                    below_top = ImGui::GetCursorScreenPos().y;
+                });
         });
     }
 
@@ -317,7 +323,8 @@ TEST_F(TableFrameDraw, CountLabelEndsAtTheRightEdgeOfTheToolbar) {
     const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
     float max_x = 0;
     for (const ImDrawVert& v : w->DrawList->VtxBuffer) {
-        if (v.col == ui::to_u32(palette.p7) && (v.uv.x != white.x || v.uv.y != white.y)) max_x = std::max(max_x, v.pos.x);
+        if (v.col == ui::to_u32(palette.p7) && (v.uv.x != white.x || v.uv.y != white.y))
+            max_x = std::max(max_x, v.pos.x);
     }
     EXPECT_NEAR(max_x, right, 2.0f);
     EXPECT_GT(width, 0);

@@ -103,8 +103,9 @@ TEST_F(Widgets, StrongTextIsTwoCopiesApartByTheWholePixelsOfAPoint) {
     const struct {
         float scale;
         float offset;
-    } cases[] = {{1.0f, 1}, {1.25f, 1}, {1.5f, 1}, {1.75f, 1}, {2.0f, 2}, {2.5f, 2}, {3.0f, 3},
-                 {0.5f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1}};
+    } cases[] = {{1.0f, 1},  {1.25f, 1}, {1.5f, 1},
+                 {1.75f, 1}, {2.0f, 2},  {2.5f, 2},
+                 {3.0f, 3},  {0.5f, 1},  {std::numeric_limits<float>::quiet_NaN(), 1}};
     const ui::Rgba colour{10, 20, 30, 255};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -197,9 +198,8 @@ TEST_F(Widgets, HistoryGraphDrawsTheSecondarySeriesOnlyWhenAsked) {
     const HistoryRing a = ring_of({10, 20, 30});
     const HistoryRing b = ring_of({30, 20, 10});
     for (const bool shown : {false, true}) {
-        ImDrawList& list = draw([&] {
-            ui::history_graph("t", a, &b, kPrimary, kSecondary, shown, 100, palette, 200, 60, "", fonts);
-        });
+        ImDrawList& list =
+            draw([&] { ui::history_graph("t", a, &b, kPrimary, kSecondary, shown, 100, palette, 200, 60, "", fonts); });
         EXPECT_EQ(!vertices_of(list, ui::to_u32(kSecondary)).empty(), shown);
     }
 }
@@ -216,8 +216,8 @@ TEST_F(Widgets, HistoryGraphReportsDoubleClicksOfItsOwnArea) {
             left = ui::history_graph("", left_ring, nullptr, kPrimary, kSecondary, false, 100, palette, 100, 50, "",
                                      fonts);
             ImGui::SameLine();
-            right = ui::history_graph("", right_ring, nullptr, kPrimary, kSecondary, false, 100, palette, 100, 50,
-                                      "", fonts);
+            right = ui::history_graph("", right_ring, nullptr, kPrimary, kSecondary, false, 100, palette, 100, 50, "",
+                                      fonts);
         });
     };
     imgui.mouse_to(150, 25);  // over the right graph
@@ -246,8 +246,8 @@ TEST_F(Widgets, UnusableSizesReserveNothingAndDrawNothing) {
     const float sizes[][2] = {{0, 50}, {100, -1}, {NAN, 50}, {INFINITY, 50}};
     for (const auto& s : sizes) {
         ImDrawList& list = draw([&] {
-            const ui::GraphResponse r = ui::history_graph("", ring, nullptr, kPrimary, kSecondary, false, 100,
-                                                          palette, s[0], s[1], "", fonts);
+            const ui::GraphResponse r =
+                ui::history_graph("", ring, nullptr, kPrimary, kSecondary, false, 100, palette, s[0], s[1], "", fonts);
             EXPECT_FALSE(r.clicked);
         });
         EXPECT_TRUE(vertices_of(list, ui::to_u32(kPrimary)).empty()) << s[0] << "x" << s[1];
@@ -299,7 +299,7 @@ TEST_F(Widgets, CounterGraphWithoutEnabledCountersHasFrameGridAndLabelsOnly) {
     counters[0].history.push(2);
     ImDrawList& list = draw([&] { ui::counter_graph(counters, palette, 240, 120, fonts); });
     EXPECT_TRUE(vertices_of(list, ui::to_u32(counters[0].colour)).empty());
-    EXPECT_EQ(shape_vertices_of(list, ui::to_u32(palette.p14)).size(), 4u);  // the frame's fill
+    EXPECT_EQ(shape_vertices_of(list, ui::to_u32(palette.p14)).size(), 4u);       // the frame's fill
     EXPECT_EQ(shape_vertices_of(list, ui::to_u32(palette.p15)).size(), 15u * 4);  // 11 + 4 grid lines
 }
 

@@ -48,7 +48,13 @@ TEST(ChildProcess, CapturesBothStreamsAndExitCode) {
 
 TEST(ChildProcess, ArgumentsArriveByteForByte) {
     const std::vector<std::string> args = {
-        "plain", "", "two words", "quote\"inside", "trailing\\", "back\\\\\"slash", "tab\there",
+        "plain",
+        "",
+        "two words",
+        "quote\"inside",
+        "trailing\\",
+        "back\\\\\"slash",
+        "tab\there",
         "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
         std::string(kNpuQueryScript),
     };

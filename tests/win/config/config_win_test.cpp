@@ -59,7 +59,8 @@ protected:
     void SetUp() override {
         wchar_t temp[MAX_PATH + 1];
         ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
-        root_ = fs::path(temp) / (L"pellora_設定_" + platform::widen(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = fs::path(temp) /
+                (L"pellora_設定_" + platform::widen(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
@@ -146,8 +147,8 @@ TEST_F(WinFiles, WriteFileBytesAndErrors) {
         std::string path;
         DWORD code;
     };
-    platform::UniqueHandle held(CreateFileW((root_ / L"held.json").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                            0, nullptr));
+    platform::UniqueHandle held(CreateFileW((root_ / L"held.json").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                            nullptr));
     ASSERT_TRUE(held);
     const Case cases[] = {
         {utf8(root_ / L"missing" / L"x.json"), ERROR_PATH_NOT_FOUND},

@@ -69,7 +69,8 @@ TEST(RunNewTask, StartsTheFileWithItsParameters) {
 // The code ShellExecuteW gives for the file as the operation passes it.
 std::intptr_t shell_execute_code(const std::string& file) {
     const std::wstring wide = platform::widen(file);
-    return reinterpret_cast<std::intptr_t>(ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return reinterpret_cast<std::intptr_t>(ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr,
+                                                         SW_SHOWNORMAL));
 }
 
 TEST(RunNewTask, FailuresNameTheFileAndTheCode) {
@@ -91,7 +92,8 @@ TEST(RunNewTask, FailuresNameTheFileAndTheCode) {
         ASSERT_LE(code, 32);
         const auto started = run_new_task(c.typed, false);
         ASSERT_FALSE(started.ok());
-        EXPECT_EQ(started.error(), std::string("'") + c.file + "' の起動に失敗しました (コード: " + std::to_string(code) + ")");
+        EXPECT_EQ(started.error(),
+                  std::string("'") + c.file + "' の起動に失敗しました (コード: " + std::to_string(code) + ")");
     }
 }
 

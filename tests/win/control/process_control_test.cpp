@@ -66,10 +66,8 @@ TEST_F(ProcessControl, AffinityChangesAndReadsBack) {
 
 TEST_F(ProcessControl, EveryPriorityClassReadsBack) {
     const std::pair<PriorityClass, DWORD> cases[] = {
-        {PriorityClass::Idle, IDLE_PRIORITY_CLASS},
-        {PriorityClass::BelowNormal, BELOW_NORMAL_PRIORITY_CLASS},
-        {PriorityClass::Normal, NORMAL_PRIORITY_CLASS},
-        {PriorityClass::AboveNormal, ABOVE_NORMAL_PRIORITY_CLASS},
+        {PriorityClass::Idle, IDLE_PRIORITY_CLASS},     {PriorityClass::BelowNormal, BELOW_NORMAL_PRIORITY_CLASS},
+        {PriorityClass::Normal, NORMAL_PRIORITY_CLASS}, {PriorityClass::AboveNormal, ABOVE_NORMAL_PRIORITY_CLASS},
         {PriorityClass::High, HIGH_PRIORITY_CLASS},
     };
     for (const auto& [priority, constant] : cases) {
@@ -116,8 +114,8 @@ TEST(ProcessControlErrors, MissingPidGivesEachOpenFailure) {
          "アフィニティ取得失敗: "},
         {"terminate_process", [] { return terminate_process(kMissingPid).error(); }, PROCESS_TERMINATE,
          "PID " + pid + " を開けません (保護プロセスまたは権限不足): "},
-        {"set_process_affinity", [] { return set_process_affinity(kMissingPid, 1).error(); },
-         PROCESS_SET_INFORMATION, "アフィニティ設定権限がありません: "},
+        {"set_process_affinity", [] { return set_process_affinity(kMissingPid, 1).error(); }, PROCESS_SET_INFORMATION,
+         "アフィニティ設定権限がありません: "},
         {"set_process_priority", [] { return set_process_priority(kMissingPid, PriorityClass::High).error(); },
          PROCESS_SET_INFORMATION, "PID " + pid + " の優先度変更権限がありません: "},
     };

@@ -48,8 +48,9 @@ TEST(EnumServices, ListsTheSystemsServicesSorted) {
     const auto services = enum_services();
     ASSERT_TRUE(services.ok()) << services.error();
     ASSERT_GE(services->size(), 10u);
-    EXPECT_TRUE(std::is_sorted(services->begin(), services->end(),
-                               [](const ServiceInfo& a, const ServiceInfo& b) { return lowercase_less(a.name, b.name); }));
+    EXPECT_TRUE(std::is_sorted(services->begin(), services->end(), [](const ServiceInfo& a, const ServiceInfo& b) {
+        return lowercase_less(a.name, b.name);
+    }));
     std::set<std::string> names;
     for (const ServiceInfo& s : *services) {
         SCOPED_TRACE(s.name);
@@ -65,8 +66,8 @@ TEST(EnumServices, ListsTheSystemsServicesSorted) {
                                   s.status == ServiceState::StartPending || s.status == ServiceState::Paused);
     }
     // A service every system has, running in its own process.
-    const auto rpc = std::find_if(services->begin(), services->end(),
-                                  [](const ServiceInfo& s) { return s.name == "RpcSs"; });
+    const auto rpc =
+        std::find_if(services->begin(), services->end(), [](const ServiceInfo& s) { return s.name == "RpcSs"; });
     ASSERT_NE(rpc, services->end());
     EXPECT_EQ(rpc->status, ServiceState::Running);
     EXPECT_NE(rpc->pid, 0u);
@@ -83,15 +84,16 @@ protected:
         ASSERT_TRUE(manager_) << platform::last_error_text();
         binary_path_ = control_test::helper_command_line(L"--pellora-control-service " + platform::widen(name_));
         // One left behind by an earlier run that had this PID and did not get to clean up.
-        if (platform::ServiceHandle stale{OpenServiceW(manager_.get(), platform::widen(name_).c_str(), SERVICE_ALL_ACCESS)}) {
+        if (platform::ServiceHandle stale{
+                OpenServiceW(manager_.get(), platform::widen(name_).c_str(), SERVICE_ALL_ACCESS)}) {
             SERVICE_STATUS status{};
             ControlService(stale.get(), SERVICE_CONTROL_STOP, &status);
             DeleteService(stale.get());
         }
-        service_.reset(CreateServiceW(manager_.get(), platform::widen(name_).c_str(), platform::widen(display_name_).c_str(),
-                                      SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
-                                      SERVICE_ERROR_NORMAL, binary_path_.c_str(), nullptr, nullptr, nullptr, nullptr,
-                                      nullptr));
+        service_.reset(CreateServiceW(manager_.get(), platform::widen(name_).c_str(),
+                                      platform::widen(display_name_).c_str(), SERVICE_ALL_ACCESS,
+                                      SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                      binary_path_.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
         ASSERT_TRUE(service_) << platform::last_error_text();
         std::wstring description = platform::widen(description_);
         SERVICE_DESCRIPTIONW text{description.data()};
@@ -154,7 +156,8 @@ protected:
 
     const std::string name_ = "PelloraTest" + std::to_string(GetCurrentProcessId());
     // Display names must be unique too.
-    const std::string display_name_ = "Pellora \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88 " + std::to_string(GetCurrentProcessId());
+    const std::string display_name_ =
+        "Pellora \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88 " + std::to_string(GetCurrentProcessId());
     const std::string description_ = "Started and stopped by the control tests";
     std::wstring binary_path_;
     platform::ServiceHandle manager_;

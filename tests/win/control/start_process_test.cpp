@@ -24,8 +24,9 @@ TEST(StartProcess, PassesTheCommandLineAsGiven) {
     const ScratchDir dir(L"pellora-start");
     const std::wstring record = dir.file(L"line.txt");
     // Quoting that the usual argument rules would never produce, as Explorer's switch needs.
-    const std::string line = platform::narrow(control_test::helper_command_line(
-        L"--pellora-control-record \"" + record + L"\" /select,\"C:\\Program Files\\a b.exe\""));
+    const std::string line =
+        platform::narrow(control_test::helper_command_line(L"--pellora-control-record \"" + record +
+                                                           L"\" /select,\"C:\\Program Files\\a b.exe\""));
     const platform::Status started = platform::start_process(line);
     ASSERT_TRUE(started.ok()) << started.error();
     const std::optional<std::string> seen = control_test::wait_for_file(record, 20s);
@@ -41,8 +42,8 @@ TEST(StartProcess, ChildInheritsNoOtherHandle) {
     const std::wstring record = dir.file(L"handle.txt");
     wchar_t value[32];
     std::swprintf(value, 32, L"%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(event.get())));
-    const platform::Status started = platform::start_process(platform::narrow(
-        control_test::helper_command_line(L"--pellora-control-handle " + std::wstring(value) + L" \"" + record + L"\"")));
+    const platform::Status started = platform::start_process(platform::narrow(control_test::helper_command_line(
+        L"--pellora-control-handle " + std::wstring(value) + L" \"" + record + L"\"")));
     ASSERT_TRUE(started.ok()) << started.error();
     const std::optional<std::string> seen = control_test::wait_for_file(record, 20s);
     ASSERT_TRUE(seen.has_value()) << "the program did not run";

@@ -63,7 +63,8 @@ std::string machine_script(std::uint32_t self, int gpu_grows) {
     s += "counter \\PhysicalDisk(*)\\% Disk Time\n0 C:\t37.5\n1 D: E:\tinf\n_Total\t68.75\n";
     s += "counter \\LogicalDisk(*)\\Disk Read Bytes/sec\nC:\t1048576\nD:\t1024\nE:\t1024\n"
          "HarddiskVolume1\t5\n_Total\t1050629\n";
-    s += "counter \\LogicalDisk(*)\\Disk Write Bytes/sec\nC:\t524288\nD:\t0\nE:\t0\nHarddiskVolume1\t0\n_Total\t524288\n";
+    s +=
+        "counter \\LogicalDisk(*)\\Disk Write Bytes/sec\nC:\t524288\nD:\t0\nE:\t0\nHarddiskVolume1\t0\n_Total\t524288\n";
     s += "counter \\LogicalDisk(*)\\% Disk Time\nC:\t37.5\nD:\t3\nE:\t1\nHarddiskVolume1\t0\n_Total\t41.5\n";
     return s;
 }

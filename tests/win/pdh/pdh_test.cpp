@@ -79,10 +79,7 @@ TEST(CounterQuery, AddsOnlyPathsTheCounterLibraryKnows) {
     ASSERT_TRUE(q.open);
     EXPECT_TRUE(pdh_add_counter(q.query.get(), "\\Processor(_Total)\\% Processor Time"));
     const char* unknown[] = {
-        "\\No Such Object(*)\\Nothing",
-        "\\Processor(_Total)\\No Such Counter",
-        "",
-        "no backslash",
+        "\\No Such Object(*)\\Nothing", "\\Processor(_Total)\\No Such Counter", "", "no backslash",
         "\\\xFF\xFE(*)\\\xED\xA0\x80",  // invalid UTF-8 becomes U+FFFD
     };
     for (const char* path : unknown) {
@@ -127,8 +124,8 @@ TEST(DriveBusLabel, MissingDevicesGiveNothing) {
     const char letter = unused_letter();
     ASSERT_NE(letter, 0);
     const std::string paths[] = {
-        "\\\\.\\PhysicalDrive15", "\\\\.\\PhysicalDrive99", std::string("\\\\.\\") + letter + ':', "",
-        "no device", "\\\\.\\\xFF:",
+        "\\\\.\\PhysicalDrive15", "\\\\.\\PhysicalDrive99", std::string("\\\\.\\") + letter + ':', "", "no device",
+        "\\\\.\\\xFF:",
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);

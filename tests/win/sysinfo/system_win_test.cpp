@@ -52,7 +52,7 @@ TEST(SysinfoProcesses, ChildAppearsWithItsDetailsAndGoesWhenItEnds) {
     EXPECT_EQ(lower(p->name), lower(test_program_path().substr(test_program_path().find_last_of('\\') + 1)));
     ASSERT_TRUE(p->exe.has_value());
     EXPECT_EQ(lower(*p->exe), lower(test_program_path()));
-    const std::vector<std::string> expected_tail = {kSysinfoHelperMarker, "idle",           "60000",
+    const std::vector<std::string> expected_tail = {kSysinfoHelperMarker, "idle",          "60000",
                                                     "two words",          "quote\"inside", "trailing\\"};
     ASSERT_EQ(p->args.size(), expected_tail.size() + 1);
     EXPECT_EQ(std::vector<std::string>(p->args.begin() + 1, p->args.end()), expected_tail);
@@ -65,7 +65,8 @@ TEST(SysinfoProcesses, ChildAppearsWithItsDetailsAndGoesWhenItEnds) {
     // The owner is this program's user, and the user list names it.
     ASSERT_TRUE(p->user_id.has_value());
     const auto& users = sys.users();
-    const auto owner = std::find_if(users.begin(), users.end(), [&](const sysinfo::User& u) { return u.id == *p->user_id; });
+    const auto owner =
+        std::find_if(users.begin(), users.end(), [&](const sysinfo::User& u) { return u.id == *p->user_id; });
     ASSERT_NE(owner, users.end());
     EXPECT_FALSE(owner->name.empty());
 
