@@ -15,12 +15,6 @@ constexpr std::uint64_t kMaxU64 = std::numeric_limits<std::uint64_t>::max();
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > kMaxU64 - b ? kMaxU64 : a + b; }
 
-float busy_percent(double value) {
-    if (std::isnan(value)) return 0.0f;
-    // "% Disk Time" is a sum over queued requests and runs past 100 on busy disks.
-    return static_cast<float>(std::clamp(value, 0.0, 100.0));
-}
-
 // The first white-space-separated word of a text.
 std::string_view first_word(std::string_view text) {
     std::size_t pos = 0;
@@ -89,7 +83,8 @@ DiskRatesMap disk_rates_by_instance(const std::optional<CounterArray>& read, con
         for (const CounterItem& item : *write) rates[item.instance].write_bps = round_rate_u64(item.value);
     }
     if (time) {
-        for (const CounterItem& item : *time) rates[item.instance].busy_pct = busy_percent(item.value);
+        // "% Disk Time" is a sum over queued requests and runs past 100 on busy disks.
+        for (const CounterItem& item : *time) rates[item.instance].busy_pct = counter_percent(item.value);
     }
     return rates;
 }

@@ -10,14 +10,6 @@ namespace sys_backend {
 
 namespace {
 
-// A counter value as a percentage: a value that is not a number counts as 0, infinities clamp
-// like any other value; clamping before the narrowing keeps huge values out of the float
-// conversion and gives the same result as narrowing first, since 0 and 100 are exact in both.
-float percent_of(double value) {
-    if (std::isnan(value)) return 0.0f;
-    return static_cast<float>(std::clamp(value, 0.0, 100.0));
-}
-
 bool contains_npu_marker(std::string_view instance) {
     std::string lowered(instance);
     for (char& c : lowered) {
@@ -74,7 +66,7 @@ EngineLoad aggregate_engine_load(const std::optional<CounterArray>& gpu_engine,
     if (gpu_engine) {
         std::map<std::string, float> type_totals;
         for (const CounterItem& item : *gpu_engine) {
-            const float v = percent_of(item.value);
+            const float v = counter_percent(item.value);
             if (v <= 0.001f) continue;
             const auto pid = parse_engine_pid(item.instance);
             if (contains_npu_marker(item.instance)) {
@@ -98,7 +90,7 @@ EngineLoad aggregate_engine_load(const std::optional<CounterArray>& gpu_engine,
     float npu_total = 0;
     if (npu_engine) {
         for (const CounterItem& item : *npu_engine) {
-            const float v = percent_of(item.value);
+            const float v = counter_percent(item.value);
             if (const auto pid = parse_engine_pid(item.instance)) out.npu_by_pid[*pid] += v;
             npu_total = std::min(npu_total + v, 100.0f);
         }

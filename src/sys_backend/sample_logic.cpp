@@ -118,7 +118,7 @@ std::string_view priority_label(std::uint32_t priority_class) {
 
 float process_cpu_pct(float usage_of_one_cpu, std::size_t cpu_count) {
     const float n = static_cast<float>(std::max<std::size_t>(cpu_count, 1));
-    return clamp_pct(zero_if_nan(usage_of_one_cpu) / n, 0.0f, 100.0f);
+    return clamp_pct(usage_of_one_cpu / n, 0.0f, 100.0f);
 }
 
 BackendSample assemble_sample(const sysinfo::System& sys, SampleProbe& probe, SystemTimes& prev_times,

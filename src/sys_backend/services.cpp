@@ -19,9 +19,7 @@ bool lowercase_less(std::string_view a, std::string_view b) {
 void sort_services(std::vector<ServiceInfo>& services) {
     // Lower-case every name once rather than twice per comparison; the order is lowercase_less's.
     std::vector<std::string> keys;
-    keys.reserve(services.size());
-    for (const ServiceInfo& s : services) keys.push_back(platform::to_lower(s.name));
-    platform::sort_by_keys(services, keys, false);
+    platform::sort_by_keys(services, platform::lowered_keys(keys, services, &ServiceInfo::name), false);
 }
 
 ServiceState service_state_from_win(std::uint32_t current_state) {

@@ -75,8 +75,7 @@ void restore_window_async(WindowHandle hwnd) { ShowWindowAsync(hwnd_of(hwnd), SW
 bool make_foreground_window(WindowHandle hwnd) { return SetForegroundWindow(hwnd_of(hwnd)) != FALSE; }
 
 platform::Status post_close_window(WindowHandle hwnd) {
-    HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(hwnd));
-    if (!PostMessageW(window, WM_CLOSE, 0, 0)) return platform::fail(platform::last_error_text());
+    if (!PostMessageW(hwnd_of(hwnd), WM_CLOSE, 0, 0)) return platform::fail(platform::last_error_text());
     return platform::ok();
 }
 

@@ -100,7 +100,6 @@ TableRowsLayout table_rows_begin(const TableFrameParams& params, const FontSet& 
         scroll_y = std::max(0.0f, static_cast<float>(*reveal) * layout.pitch - (view - row_h) * 0.5f);
     }
     layout.area = side_scroll_rows_begin("rows", kSeparatorPt, fonts, content, scroll_y);
-    layout.visible = layout.area.visible;
     layout.cell_offset = std::max(0.0f, std::floor((row_h - px(params.cell_height, fonts)) * 0.5f));
     const ImVec2 start = ImGui::GetCursorScreenPos();
     layout.start_x = start.x;

@@ -106,17 +106,17 @@ struct TableBox {
 // What entries() hands back: the length of the display list and, when set, the index of a row
 // that the rows scroll to (centred in the box, as far as the list allows) in this same frame.
 struct TableEntries {
-    TableEntries(std::size_t count_) : count(count_) {}  // a bare count converts
-    TableEntries(std::size_t count_, std::optional<std::size_t> reveal_) : count(count_), reveal(reveal_) {}
+    // A bare count converts.
+    TableEntries(std::size_t count_, std::optional<std::size_t> reveal_ = std::nullopt)
+        : count(count_), reveal(reveal_) {}
     std::size_t count = 0;
     std::optional<std::size_t> reveal;
 };
 
 struct TableRowsLayout {
-    SideScrollRows area;
-    bool visible = false;  // the scroll area is drawn at all
-    float pitch = 0;       // pixels from one row's top to the next one's
-    float start_x = 0;     // screen position of row 0's top-left corner
+    SideScrollRows area;  // area.visible: the scroll area is drawn at all
+    float pitch = 0;      // pixels from one row's top to the next one's
+    float start_x = 0;    // screen position of row 0's top-left corner
     float start_y = 0;
     float cell_offset = 0;  // the cells' top below the row's top
 };
@@ -146,7 +146,7 @@ void table_frame(const TableFrameParams& params, const ThemePalette& palette, co
     const TableBox box = table_box_begin(params, palette, fonts);
     header();
     const TableRowsLayout layout = table_rows_begin(params, fonts, rows, shown.reveal);
-    if (layout.visible && rows > 0) {
+    if (layout.area.visible && rows > 0) {
         ImGuiListClipper clipper;
         clipper.Begin(rows, layout.pitch);
         while (clipper.Step()) {
