@@ -54,8 +54,9 @@ std::wstring folder_of(UINT (*get)(LPWSTR, UINT)) {
 std::vector<std::wstring> search_folders() {
     std::vector<std::wstring> folders;
     // The system's own folders first: a writable folder early in PATH must not be able to
-    // stand in for a system command.
-    for (auto get : {&GetSystemDirectoryW, &GetWindowsDirectoryW}) {
+    // stand in for a system command. The shared Windows folder, never a Remote Desktop user's
+    // private one.
+    for (auto get : {&GetSystemDirectoryW, &GetSystemWindowsDirectoryW}) {
         std::wstring folder = folder_of(get);
         if (!folder.empty()) folders.push_back(std::move(folder));
     }

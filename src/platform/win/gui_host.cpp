@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/error_text.h"
 #include "platform/frame_skip.h"
 #include "platform/gl_renderer_choice.h"
 #include "platform/repaint_schedule.h"
@@ -283,26 +284,42 @@ Status Win32Host::create() {
     return ok();
 }
 
+// The failure of `call`, made right after SetLastError(0): the system's text only when the call
+// itself left an error, never one that an earlier call left behind.
+Error call_failure(std::string_view what, std::string_view call) {
+    const DWORD code = GetLastError();
+    return fail(compose_call_failure(what, call, code != ERROR_SUCCESS ? system_error_text(code) : std::string()));
+}
+
+constexpr std::string_view kNoPixelFormat = "OpenGL のピクセル形式を設定できませんでした";
+constexpr std::string_view kNoContext = "OpenGL コンテキストを作成できませんでした";
+
 Status Win32Host::create_gl_context() {
+    SetLastError(ERROR_SUCCESS);
     hdc_ = GetDC(hwnd_);
+    if (!hdc_) return call_failure(kNoPixelFormat, "GetDC");
     PIXELFORMATDESCRIPTOR pfd{};
     pfd.nSize = sizeof pfd;
     pfd.nVersion = 1;
     pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     pfd.iPixelType = PFD_TYPE_RGBA;
     pfd.cColorBits = 32;
-    int format = ChoosePixelFormat(hdc_, &pfd);
-    if (format == 0 || !SetPixelFormat(hdc_, format, &pfd))
-        return fail("OpenGL のピクセル形式を設定できませんでした: " + last_error_text());
+    SetLastError(ERROR_SUCCESS);
+    const int format = ChoosePixelFormat(hdc_, &pfd);
+    if (format == 0) return call_failure(kNoPixelFormat, "ChoosePixelFormat");
+    SetLastError(ERROR_SUCCESS);
+    if (!SetPixelFormat(hdc_, format, &pfd)) return call_failure(kNoPixelFormat, "SetPixelFormat");
+    SetLastError(ERROR_SUCCESS);
     HGLRC legacy = wglCreateContext(hdc_);
-    if (!legacy) return fail("OpenGL コンテキストを作成できませんでした: " + last_error_text());
+    if (!legacy) return call_failure(kNoContext, "wglCreateContext");
     glrc_ = legacy;
-    if (!wglMakeCurrent(hdc_, legacy)) return fail("OpenGL コンテキストを作成できませんでした: " + last_error_text());
+    SetLastError(ERROR_SUCCESS);
+    if (!wglMakeCurrent(hdc_, legacy)) return call_failure(kNoContext, "wglMakeCurrent");
     // Prefer a 3.3 core context; the legacy one serves where the driver offers no other
     // (Windows' own OpenGL 1.1, old drivers), and the renderer is chosen to suit it.
-    auto create_attribs = reinterpret_cast<CreateContextAttribsFn>(
-        reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
-    if (create_attribs) {
+    const PROC create_attribs_entry = wglGetProcAddress("wglCreateContextAttribsARB");
+    if (wgl_entry_offered(reinterpret_cast<std::intptr_t>(create_attribs_entry))) {
+        const auto create_attribs = reinterpret_cast<CreateContextAttribsFn>(reinterpret_cast<void*>(create_attribs_entry));
         const int attribs[] = {kWglContextMajorVersion,   3, kWglContextMinorVersion, 3, kWglContextProfileMask,
                                kWglContextCoreProfileBit, 0};
         if (HGLRC core = create_attribs(hdc_, nullptr, attribs)) {

@@ -1,0 +1,19 @@
+#pragma once
+// Captured console output in the text form the parsers take (see platform/console_text.h), with
+// the system's own code-page tables.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// `bytes` read in `code_page` as UTF-8. Characters the code page does not define become the
+// system's substitute character rather than failing the whole text; none only when the system
+// cannot read the bytes at all (an unknown code page).
+std::optional<std::string> code_page_text(std::string_view bytes, unsigned code_page);
+
+// A child's output: UTF-8 when it is valid UTF-8, else read in the OEM code page, the one the
+// console of a child without a console of its own writes in.
+std::string console_output_text(std::string_view bytes);
+
+}  // namespace platform
