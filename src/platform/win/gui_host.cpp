@@ -21,6 +21,7 @@
 #include "platform/error_text.h"
 #include "platform/frame_skip.h"
 #include "platform/gl_renderer_choice.h"
+#include "platform/placement_restore.h"
 #include "platform/repaint_schedule.h"
 #include "platform/window_placement.h"
 #include "platform/win/known_folder.h"
@@ -142,7 +143,7 @@ std::filesystem::path app_files_dir(const std::string& app_name) {
     return ec ? std::filesystem::path{} : dir;
 }
 
-class Win32Host final : public WindowControl {
+class Win32Host final : public WindowControl, private PlacementWindow {
 public:
     explicit Win32Host(const WindowOptions& options) : options_(options) {}
     ~Win32Host() override { shutdown(); }
@@ -180,7 +181,11 @@ private:
     void upload_font_texture();
     bool pump_messages();
     SIZE outer_size_for(float inner_w, float inner_h) const;
-    void apply_placement(const WindowPlacement& placement);
+    // PlacementWindow
+    std::optional<MonitorArea> monitor_of(const ScreenRect& rect) const override;
+    FrameInsets frame_at(int dpi) const override;
+    int window_dpi() const override { return window_dpi_; }
+    void set_placement(const WindowPlacement& placement) override;
     void restore_placement();
     void save_placement();
     void shutdown();
@@ -202,6 +207,7 @@ private:
     float dpi_scale_ = 1.0f;  // what fonts and style are built for; follows window_dpi_ between frames
     float pending_dpi_scale_ = 0;
     int window_dpi_ = kBaseDpi;  // the window's own DPI: frame and size arithmetic
+    SuggestedRectangles suggested_rects_;  // held off while the placement is restored
     int client_w_ = 0;
     int client_h_ = 0;
     std::vector<GLuint> textures_;
@@ -348,26 +354,31 @@ void Win32Host::restore_placement() {
             have = true;
         }
     }
-    RECT rect{saved.left, saved.top, saved.right, saved.bottom};
     // A rectangle left on a monitor that is gone would put the window out of reach.
-    HMONITOR monitor = have ? MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) : nullptr;
-    if (!monitor) {
+    if (!have || !platform::restore_placement(saved, suggested_rects_, *this)) {
         ShowWindow(hwnd_, SW_SHOWDEFAULT);
         UpdateWindow(hwnd_);
         return;
     }
-    // The rectangle keeps its logical size at the scale of the monitor it lands on. Moving there
-    // may change the window's own scale on the way (WM_DPICHANGED); then it is placed once more
-    // at the scale it has now.
-    const FrameInsets saved_frame = frame_insets(saved.dpi);
-    const int target_dpi = dpi_of_scale(ImGui_ImplWin32_GetDpiScaleForMonitor(monitor));
-    apply_placement(rescale_placement(saved, saved_frame, target_dpi, frame_insets(target_dpi)));
-    if (window_dpi_ != target_dpi)
-        apply_placement(rescale_placement(saved, saved_frame, window_dpi_, frame_insets(window_dpi_)));
     UpdateWindow(hwnd_);
 }
 
-void Win32Host::apply_placement(const WindowPlacement& placement) {
+std::optional<MonitorArea> Win32Host::monitor_of(const ScreenRect& rect) const {
+    const RECT r{rect.left, rect.top, rect.right, rect.bottom};
+    HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONULL);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return std::nullopt;
+    const RECT& m = info.rcMonitor;
+    const RECT& w = info.rcWork;
+    return MonitorArea{{m.left, m.top, m.right, m.bottom},
+                       {w.left, w.top, w.right, w.bottom},
+                       dpi_of_scale(ImGui_ImplWin32_GetDpiScaleForMonitor(monitor))};
+}
+
+FrameInsets Win32Host::frame_at(int dpi) const { return frame_insets(dpi); }
+
+void Win32Host::set_placement(const WindowPlacement& placement) {
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
     wp.showCmd = placement.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
@@ -447,13 +458,16 @@ LRESULT Win32Host::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DPICHANGED: {
         // The frame and the minimum size follow the new scale at once, so that the suggested
-        // rectangle is taken as it is. Rebuilding fonts inside a frame would pull the atlas from
-        // under it: that waits for the next one.
+        // rectangle is taken as it is; while the placement is restored the restore has sized the
+        // window for this scale already. Rebuilding fonts inside a frame would pull the atlas
+        // from under it: that waits for the next one.
         window_dpi_ = std::max<int>(HIWORD(wp), 1);
         pending_dpi_scale_ = static_cast<float>(window_dpi_) / kBaseDpi;
-        const RECT* suggested = reinterpret_cast<const RECT*>(lp);
-        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (suggested_rects_.taken()) {
+            const RECT* suggested = reinterpret_cast<const RECT*>(lp);
+            SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         return 0;
     }
     case WM_PAINT: {

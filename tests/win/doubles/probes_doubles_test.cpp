@@ -76,7 +76,7 @@ TEST(ListUserSessionsWithDouble, RowsOfTheTable) {
     };
     // Written in code page 932, read in the OEM code page (932 in this prefix's runs); a
     // disconnected session has no session name.
-    ASSERT_EQ(GetOEMCP(), 932u) << "the doubles' tests run with LANG=ja_JP.UTF-8";
+    ASSERT_EQ(GetOEMCP(), 932u) << "the doubles' tests run with LC_ALL=ja_JP.UTF-8";
     const Row expected[] = {
         {"taro", "console", "1", "アクティブ"},
         {"hanako", "", "2", "切断"},
