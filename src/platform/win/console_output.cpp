@@ -17,6 +17,13 @@ int code_page_to_utf16(std::string_view bytes, unsigned code_page, DWORD flags, 
 
 }  // namespace
 
+unsigned console_code_page() {
+    DWORD code_page = 0;
+    const int got = GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTCODEPAGE | LOCALE_RETURN_NUMBER,
+                                   reinterpret_cast<LPWSTR>(&code_page), sizeof(code_page) / sizeof(wchar_t));
+    return got > 0 && code_page != 0 ? code_page : GetOEMCP();
+}
+
 std::optional<std::string> code_page_text(std::string_view bytes, unsigned code_page) {
     if (bytes.empty()) return std::string();
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
@@ -34,7 +41,7 @@ std::optional<std::string> code_page_text(std::string_view bytes, unsigned code_
 }
 
 std::string console_output_text(std::string_view bytes) {
-    return console_text(bytes, [](std::string_view b) { return code_page_text(b, GetOEMCP()); });
+    return console_text(bytes, [](std::string_view b) { return code_page_text(b, console_code_page()); });
 }
 
 }  // namespace platform

@@ -12,8 +12,12 @@ namespace platform {
 // cannot read the bytes at all (an unknown code page).
 std::optional<std::string> code_page_text(std::string_view bytes, unsigned code_page);
 
-// A child's output: UTF-8 when it is valid UTF-8, else read in the OEM code page, the one the
-// console of a child without a console of its own writes in.
+// The code page a console child writes in by default: the OEM code page of the system's locale
+// (932 on Japanese Windows). GetOEMCP does not give it in this program, whose manifest makes
+// its own code pages UTF-8; it stands in only where the locale does not tell.
+unsigned console_code_page();
+
+// A child's output: UTF-8 when it is valid UTF-8, else read in console_code_page().
 std::string console_output_text(std::string_view bytes);
 
 }  // namespace platform

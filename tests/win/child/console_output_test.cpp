@@ -38,6 +38,9 @@ TEST(CodePageText, UndefinedBytesLeaveTheRestReadable) {
     EXPECT_EQ(text->substr(text->size() - 3), " ok");
 }
 
+// Without the program's UTF-8 manifest, the process's OEM code page is the system's.
+TEST(ConsoleOutputText, ConsoleCodePageIsTheSystemsOemCodePage) { EXPECT_EQ(platform::console_code_page(), GetOEMCP()); }
+
 // UTF-8 output is taken as it is, whatever the console's code page.
 TEST(ConsoleOutputText, Utf8WhateverTheCodePage) {
     EXPECT_EQ(platform::console_output_text("Intel(R) AI Boost|Intel Corporation\r\n"),
