@@ -47,5 +47,6 @@ TEST(GlRendererChoice, OpenGL3OnlyWithBoth33AndGlsl330) {
 
 TEST(GlRendererChoice, WglAnswersThatNameNoEntryPoint) {
     for (const std::intptr_t answer : {0, 1, 2, 3, -1}) EXPECT_FALSE(platform::wgl_entry_offered(answer)) << answer;
-    for (const std::intptr_t answer : {std::intptr_t{4}, std::intptr_t{-2}, std::intptr_t{0x7ffe1234}}) EXPECT_TRUE(platform::wgl_entry_offered(answer)) << answer;
+    for (const std::intptr_t answer : {std::intptr_t{4}, std::intptr_t{-2}, std::intptr_t{0x7ffe1234}})
+        EXPECT_TRUE(platform::wgl_entry_offered(answer)) << answer;
 }

@@ -85,7 +85,7 @@ std::pair<int, int> logical_client(const ScreenRect& r, int dpi) {
 TEST(PlacementRestore, OnAMonitorOfAnotherScaleTheLogicalSizeIsKept) {
     // Saved on the 200 % monitor: a 1080 x 740 client area is 2160 x 1480 there.
     const FrameInsets f192 = frame_for(192);
-    const WindowPlacement saved{2000, 100, 2000 + 2160 + f192.left + f192.right, 100 + 1480 + f192.top + f192.bottom,
+    const WindowPlacement saved{2000,  100, 2000 + 2160 + f192.left + f192.right, 100 + 1480 + f192.top + f192.bottom,
                                 false, 192};
     FakeMonitors monitors({kPrimary, kHigh}, 96);  // created on the primary
     ASSERT_TRUE(platform::restore_placement(saved, monitors.suggested, monitors));
@@ -102,7 +102,7 @@ TEST(PlacementRestore, OnAMonitorOfAnotherScaleTheLogicalSizeIsKept) {
 // Where the window keeps its scale after the move, it is placed once more at that scale.
 TEST(PlacementRestore, AWindowLeftAtItsOwnScaleIsPlacedAgainAtIt) {
     const FrameInsets f192 = frame_for(192);
-    const WindowPlacement saved{2000, 100, 2000 + 2160 + f192.left + f192.right, 100 + 1480 + f192.top + f192.bottom,
+    const WindowPlacement saved{2000,  100, 2000 + 2160 + f192.left + f192.right, 100 + 1480 + f192.top + f192.bottom,
                                 false, 192};
     FakeMonitors monitors({kPrimary, kHigh}, 96);
     monitors.reports_dpi_changes = false;

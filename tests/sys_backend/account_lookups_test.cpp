@@ -47,8 +47,9 @@ TEST(AccountLookups, ResolvesAtFirstSightAndNeverAsksAgain) {
 // so on up to 10 min between tries, and named once an answer comes.
 TEST(AccountLookups, RetriesAFailedLookupWithGrowingWaits) {
     const std::string sid = "S-1-5-21-1-2-3-1104";
-    ScriptedDirectory directory{{{sid, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                        std::nullopt, std::nullopt, "tanaka"}}}};
+    ScriptedDirectory directory{{{sid,
+                                  {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                   std::nullopt, "tanaka"}}}};
     AccountLookups lookups(directory.lookup());
     EXPECT_FALSE(lookups.note(sid, kStart));
     EXPECT_FALSE(lookups.retry_one(kStart + 59s));
@@ -76,8 +77,8 @@ TEST(AccountLookups, RetriesAFailedLookupWithGrowingWaits) {
 // Each retry can block for the network's time-out: one account per refresh, the one due
 // longest first.
 TEST(AccountLookups, RetriesOneAccountPerCall) {
-    ScriptedDirectory directory{{{"S-1-5-21-9-1001", {std::nullopt, "sato"}},
-                                 {"S-1-5-21-9-1002", {std::nullopt, "suzuki"}}}};
+    ScriptedDirectory directory{
+        {{"S-1-5-21-9-1001", {std::nullopt, "sato"}}, {"S-1-5-21-9-1002", {std::nullopt, "suzuki"}}}};
     AccountLookups lookups(directory.lookup());
     lookups.note("S-1-5-21-9-1002", kStart);
     lookups.note("S-1-5-21-9-1001", kStart + 5s);

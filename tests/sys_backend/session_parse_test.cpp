@@ -96,7 +96,9 @@ TEST(QueryUserOutput, RecordedOutputs) {
          ">taro                  console             1  アクティブ      なし   2026/12/16 9:02\r\n"
          " hanako                                    2  切断            1:05   2026/12/15 18:22\r\n"
          " jiro                  rdp-tcp#3           3  アクティブ         .   2026/12/16 8:40\r\n",
-         {{"taro", "1", "アクティブ", "console"}, {"hanako", "2", "切断", ""}, {"jiro", "3", "アクティブ", "rdp-tcp#3"}}},
+         {{"taro", "1", "アクティブ", "console"},
+          {"hanako", "2", "切断", ""},
+          {"jiro", "3", "アクティブ", "rdp-tcp#3"}}},
         {"disconnected session with a large ID and an idle time in days",
          " USERNAME              SESSIONNAME        ID  STATE   IDLE TIME  LOGON TIME\r\n"
          " yamada                                   17  Disc        2+03:11  12/13/2026 7:58 AM\r\n",

@@ -28,8 +28,8 @@ std::string table_in_cp932() {
     std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, kTable, n, nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, kTable, n, wide.data(), static_cast<int>(wide.size()));
     const int size = static_cast<int>(wide.size());
-    std::string bytes(static_cast<std::size_t>(WideCharToMultiByte(932, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)),
-                      '\0');
+    std::string bytes(
+        static_cast<std::size_t>(WideCharToMultiByte(932, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)), '\0');
     WideCharToMultiByte(932, 0, wide.data(), size, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
     return bytes;
 }

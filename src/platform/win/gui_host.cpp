@@ -206,7 +206,7 @@ private:
     bool quit_ = false;
     float dpi_scale_ = 1.0f;  // what fonts and style are built for; follows window_dpi_ between frames
     float pending_dpi_scale_ = 0;
-    int window_dpi_ = kBaseDpi;  // the window's own DPI: frame and size arithmetic
+    int window_dpi_ = kBaseDpi;            // the window's own DPI: frame and size arithmetic
     SuggestedRectangles suggested_rects_;  // held off while the placement is restored
     int client_w_ = 0;
     int client_h_ = 0;
@@ -325,7 +325,8 @@ Status Win32Host::create_gl_context() {
     // (Windows' own OpenGL 1.1, old drivers), and the renderer is chosen to suit it.
     const PROC create_attribs_entry = wglGetProcAddress("wglCreateContextAttribsARB");
     if (wgl_entry_offered(reinterpret_cast<std::intptr_t>(create_attribs_entry))) {
-        const auto create_attribs = reinterpret_cast<CreateContextAttribsFn>(reinterpret_cast<void*>(create_attribs_entry));
+        const auto create_attribs =
+            reinterpret_cast<CreateContextAttribsFn>(reinterpret_cast<void*>(create_attribs_entry));
         const int attribs[] = {kWglContextMajorVersion,   3, kWglContextMinorVersion, 3, kWglContextProfileMask,
                                kWglContextCoreProfileBit, 0};
         if (HGLRC core = create_attribs(hdc_, nullptr, attribs)) {

@@ -39,7 +39,9 @@ TEST(CodePageText, UndefinedBytesLeaveTheRestReadable) {
 }
 
 // Without the program's UTF-8 manifest, the process's OEM code page is the system's.
-TEST(ConsoleOutputText, ConsoleCodePageIsTheSystemsOemCodePage) { EXPECT_EQ(platform::console_code_page(), GetOEMCP()); }
+TEST(ConsoleOutputText, ConsoleCodePageIsTheSystemsOemCodePage) {
+    EXPECT_EQ(platform::console_code_page(), GetOEMCP());
+}
 
 // UTF-8 output is taken as it is, whatever the console's code page.
 TEST(ConsoleOutputText, Utf8WhateverTheCodePage) {
