@@ -349,13 +349,12 @@ public:
         Process p;
         carry_over(entry, pid, book, p);
         update_figures(p, entry, pid);
-        const std::optional<std::string> listed = sought_in_session_list(pid, book);
-        if (listed) {
-            p.user_id = figures::merge_owner(listed, p.user_id);
+        read_details(pid, book, p);
+        if (std::optional<std::string> listed = sought_in_session_list(pid, book)) {
+            p.user_id = std::move(listed);
             book.have_owner = true;
             note_owner(*p.user_id);
         }
-        read_details(pid, listed, book, p);
         books[pid] = std::move(book);
         table[pid] = std::move(p);
     }
@@ -383,9 +382,9 @@ private:
         book.cpu_time = cpu_time;
     }
 
-    // The owner the session list gives, looked for only while the owner is unknown (a new
-    // process, or one whose token gave nothing), for a few refreshes. The owners of processes
-    // seen before are kept.
+    // The owner the session list gives, looked for only while neither an earlier refresh nor
+    // the token told it (a process of another account, which this one cannot open), for a few
+    // refreshes. The owners of processes seen before are kept.
     std::optional<std::string> sought_in_session_list(Pid pid, ProcessBookkeeping& book) {
         if (book.have_owner || book.owner_list_attempts >= kDetailAttempts) return std::nullopt;
         ++book.owner_list_attempts;
@@ -402,8 +401,8 @@ private:
     }
 
     // The details not read yet, for a few refreshes and never after the open was denied.
-    void read_details(Pid pid, const std::optional<std::string>& listed, ProcessBookkeeping& book, Process& p) {
-        const bool want_owner = figures::wants_token_owner(listed.has_value(), book.have_owner);
+    void read_details(Pid pid, ProcessBookkeeping& book, Process& p) {
+        const bool want_owner = !book.have_owner;
         const bool complete = book.have_exe && book.have_args && !want_owner;
         if (pid == 0 || complete || book.access_denied || book.detail_attempts >= kDetailAttempts) return;
         ++book.detail_attempts;
@@ -419,7 +418,7 @@ private:
             book.have_args = true;
         }
         if (d.owner_sid) {
-            p.user_id = figures::merge_owner(listed, d.owner_sid);
+            p.user_id = std::move(d.owner_sid);
             book.have_owner = true;
             note_owner(*p.user_id);
         }
@@ -434,8 +433,7 @@ private:
     const double elapsed_;
     const std::size_t cpu_count_;
     const std::chrono::steady_clock::time_point now_;
-    // The session list names owners that a token would not show (other accounts' processes);
-    // the token serves where the list is silent.
+    // The session list names owners that a token would not show (other accounts' processes).
     std::optional<std::unordered_map<Pid, std::string>> listed_owners_;
 };
 
