@@ -40,7 +40,7 @@ namespace {
 // texts end with, and the panels' names): a test scans every string literal of the program and
 // fails on a character missing here, which then belongs here. Both starting sets have them.
 constexpr const char* kUiTextChars =
-    "—•…↻└■▲▶▼●✅一上下不中主了代以仮件低作使係保信値停備働優"
+    "—•…↻└■▲▶▼●✅一上下不中主了代以仮件低作使係保信値停備働優文字"
     "先光入全内再処出分切列初別利制刻前力効動化即参取受可台合名告在均"
     "報場変外大失始子存学完定実対小履常平度座延式強形待得必応性情想態"
     "成戻所手択拠持挙接描搭操敗数整新昇明易時更書替最有期未本検構標権"

@@ -71,7 +71,8 @@ TEST(AtlasPlan, TheAtlasFitsTheLargestTextureAtEveryScale) {
         int plan;  // 0 whole start; 1 small start; 2 and no heading size; 3 and no monospace family
     };
     const Case cases[] = {
-        {1.0f, {}, 0}, {1.0f, kGdiGeneric, 1}, {1.5f, kGdiGeneric, 1}, {2.0f, kGdiGeneric, 2}, {2.0f, {2048, true}, 1},
+        {1.0f, {}, 0},          {1.0f, kGdiGeneric, 1},  {1.5f, kGdiGeneric, 1},
+        {2.0f, kGdiGeneric, 1}, {2.0f, {2048, true}, 1}, {3.0f, kGdiGeneric, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.scale * 100 << " %, limit " << c.limits.max_side
