@@ -10,7 +10,6 @@
 #include "ui/themes/theme.h"
 
 using config::WindowPin;
-using config::load_config;
 using monitor::SystemSample;
 using monitor::collect_sample;
 using monitor::monitor_history_new;
@@ -45,14 +44,14 @@ std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const
     auto app = std::make_unique<TaskManagerApp>();
     ImGuiContext& ctx = *ImGui::GetCurrentContext();
     app->dpi_scale = window.dpi_scale();
-    app->settings_dir = shell.settings_dir;
+    app->settings_file = config::SettingsFile(shell.settings_dir);
     app->dialogs = shell.dialogs;
     app->clock = shell.clock;
 
     // Tab, the arrows and Ctrl+Tab move the focus; Space and Enter press the focused item.
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     app->fonts = install_fonts(*ImGui::GetIO().Fonts, shell.read_font, app->dpi_scale);
-    app->settings = load_config(app->settings_dir);
+    app->settings = app->settings_file.load();
     app->palette = apply_theme(ctx, app->settings.theme, app->dpi_scale);
     if (app->settings.window_pin == WindowPin::AlwaysOnTop) window.set_window_level(platform::WindowLevel::AlwaysOnTop);
 
