@@ -21,7 +21,8 @@ std::filesystem::path path_from_utf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(valid.begin(), valid.end()));
 }
 
-// A held file is looked at again this often until the wait is over.
+// A file held by another program (a scanner, a sync client, a backup) is tried again every
+// kHeldFilePause until kHeldFileWait has passed.
 constexpr std::chrono::milliseconds kHeldFileWait{2000};
 constexpr std::chrono::milliseconds kHeldFilePause{50};
 

@@ -25,8 +25,8 @@ FileFault fault_of_errno(int code) {
 
 FileReadError error_of(int code) {
     if (code == 0) code = EIO;
-    return {fault_of_errno(code), compose_os_error(sanitize_utf8(std::generic_category().message(code)),
-                                                   static_cast<std::uint32_t>(code))};
+    return {fault_of_errno(code),
+            compose_os_error(sanitize_utf8(std::generic_category().message(code)), static_cast<std::uint32_t>(code))};
 }
 
 class Descriptor {

@@ -54,7 +54,7 @@ std::optional<FileWriteError> replace_whole_file(const std::string& path, std::s
     if (path.find('\0') != std::string::npos) return error_at(FileWriteStage::Create, EINVAL);
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) return error_at(FileWriteStage::Replace, EACCES);  // a folder: left alone
+        if (!S_ISREG(existing.st_mode)) return error_at(FileWriteStage::Replace, EACCES);     // a folder: left alone
         if (!(existing.st_mode & S_IWUSR)) return error_at(FileWriteStage::Replace, EACCES);  // read-only: likewise
     }
     const std::string temp = path + ".tmp";

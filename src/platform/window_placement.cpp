@@ -51,7 +51,8 @@ PixelSize outer_size(float inner_width, float inner_height, int dpi, const Frame
 
 WindowPlacement rescale_placement(const WindowPlacement& saved, const FrameInsets& saved_frame, int dpi,
                                   const FrameInsets& frame) {
-    if (saved.dpi == kDpiOfLandingMonitor) return {saved.left, saved.top, saved.right, saved.bottom, saved.maximized, dpi};
+    if (saved.dpi == kDpiOfLandingMonitor)
+        return {saved.left, saved.top, saved.right, saved.bottom, saved.maximized, dpi};
     const double to_logical = static_cast<double>(kBaseDpi) / saved.dpi;
     const int client_w = std::max(saved.right - saved.left - saved_frame.left - saved_frame.right, 0);
     const int client_h = std::max(saved.bottom - saved.top - saved_frame.top - saved_frame.bottom, 0);

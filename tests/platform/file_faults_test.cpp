@@ -21,17 +21,17 @@ TEST(FileFaults, EachErrorLeadsToRetryGiveUpOrSkip) {
         FileFault fault;
         FaultAction read_waiting, read_done, replace_trying, replace_done;
     } cases[] = {
-        {2, FileFault::Missing, G, G, G, G},     // ERROR_FILE_NOT_FOUND: defaults, created by the next save
-        {3, FileFault::Missing, G, G, G, G},     // ERROR_PATH_NOT_FOUND
-        {32, FileFault::Held, R, S, R, G},       // ERROR_SHARING_VIOLATION
-        {33, FileFault::Held, R, S, R, G},       // ERROR_LOCK_VIOLATION
-        {5, FileFault::Denied, S, S, R, G},      // ERROR_ACCESS_DENIED: closed to us, or (rename) a handle open
-        {1, FileFault::Other, S, S, G, G},       // ERROR_INVALID_FUNCTION
-        {50, FileFault::Other, S, S, G, G},      // ERROR_NOT_SUPPORTED: a device at the name
-        {123, FileFault::Other, S, S, G, G},     // ERROR_INVALID_NAME
-        {1175, FileFault::Other, S, S, G, G},    // ERROR_UNABLE_TO_REMOVE_REPLACED: only replacing files gives it
-        {112, FileFault::Other, S, S, G, G},     // ERROR_DISK_FULL
-        {0x1F, FileFault::Other, S, S, G, G},    // ERROR_GEN_FAILURE
+        {2, FileFault::Missing, G, G, G, G},   // ERROR_FILE_NOT_FOUND: defaults, created by the next save
+        {3, FileFault::Missing, G, G, G, G},   // ERROR_PATH_NOT_FOUND
+        {32, FileFault::Held, R, S, R, G},     // ERROR_SHARING_VIOLATION
+        {33, FileFault::Held, R, S, R, G},     // ERROR_LOCK_VIOLATION
+        {5, FileFault::Denied, S, S, R, G},    // ERROR_ACCESS_DENIED: closed to us, or (rename) a handle open
+        {1, FileFault::Other, S, S, G, G},     // ERROR_INVALID_FUNCTION
+        {50, FileFault::Other, S, S, G, G},    // ERROR_NOT_SUPPORTED: a device at the name
+        {123, FileFault::Other, S, S, G, G},   // ERROR_INVALID_NAME
+        {1175, FileFault::Other, S, S, G, G},  // ERROR_UNABLE_TO_REMOVE_REPLACED: only replacing files gives it
+        {112, FileFault::Other, S, S, G, G},   // ERROR_DISK_FULL
+        {0x1F, FileFault::Other, S, S, G, G},  // ERROR_GEN_FAILURE
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -18,8 +18,9 @@ std::variant<std::string, FileReadError> read_whole_file(const std::string& path
     if (path.find('\0') != std::string::npos) return error_of(ERROR_INVALID_NAME);
     // Sharing everything: a reader must never be what makes another program's write or a
     // save's rename fail.
-    UniqueHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return error_of(GetLastError());
     // A directory does not open this way (access denied); a device or a pipe does.
     if (GetFileType(file.get()) != FILE_TYPE_DISK) return error_of(ERROR_NOT_SUPPORTED);

@@ -68,7 +68,8 @@ std::variant<DWORD, FileWriteError> attributes_to_keep(const std::wstring& targe
         if (file_fault_of_win32(code) == FileFault::Missing) return DWORD{FILE_ATTRIBUTE_NORMAL};
         return error_at(FileWriteStage::Replace, code);
     }
-    if (existing & (kNotRegular | FILE_ATTRIBUTE_READONLY)) return error_at(FileWriteStage::Replace, ERROR_ACCESS_DENIED);
+    if (existing & (kNotRegular | FILE_ATTRIBUTE_READONLY))
+        return error_at(FileWriteStage::Replace, ERROR_ACCESS_DENIED);
     const DWORD kept = existing & kKeptAttributes;
     return kept != 0 ? kept : DWORD{FILE_ATTRIBUTE_NORMAL};
 }

@@ -188,7 +188,8 @@ protected:
 };
 
 std::uint32_t kill_loop_seed() {
-    if (const char* given = std::getenv("PELLORA_KILL_SEED")) return static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10));
+    if (const char* given = std::getenv("PELLORA_KILL_SEED"))
+        return static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10));
     return std::random_device{}();
 }
 
@@ -279,8 +280,8 @@ TEST_F(SettingsSafety, TheNameIsNeverMissingDuringSaves) {
 TEST_F(SettingsSafety, AFileHeldDuringASaveStaysAsItWas) {
     save_config(saved_settings(0), dir_);
     {
-        platform::UniqueHandle held(
-            CreateFileW(config_path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        platform::UniqueHandle held(CreateFileW(config_path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                                nullptr));
         ASSERT_TRUE(held);
         const auto failed = platform::replace_whole_file(utf8(config_path()), "new");
         ASSERT_TRUE(failed.has_value());
@@ -300,8 +301,8 @@ TEST_F(SettingsSafety, AFileHeldAtStartIsKeptForTheNextStart) {
     save_config(users, dir_);
     SettingsFile run(dir_);
     {
-        platform::UniqueHandle held(
-            CreateFileW(config_path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        platform::UniqueHandle held(CreateFileW(config_path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                                nullptr));
         ASSERT_TRUE(held);
         EXPECT_EQ(run.load(), default_config());
     }
