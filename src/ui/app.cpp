@@ -10,7 +10,6 @@
 #include "ui/themes/theme.h"
 
 using config::WindowPin;
-using config::load_config;
 using monitor::SystemSample;
 using monitor::collect_sample;
 using monitor::monitor_history_new;
@@ -58,7 +57,7 @@ std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const
     auto app = std::make_unique<TaskManagerApp>();
     ImGuiContext& ctx = *ImGui::GetCurrentContext();
     app->dpi_scale = window.dpi_scale();
-    app->settings_dir = shell.settings_dir;
+    app->settings_file = config::SettingsFile(shell.settings_dir);
     app->dialogs = shell.dialogs;
     app->clock = shell.clock;
 
@@ -66,7 +65,7 @@ std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     app->texture_limits = window.texture_limits();
     app->fonts = install_fonts(*ImGui::GetIO().Fonts, shell.read_font, app->dpi_scale, app->texture_limits);
-    app->settings = load_config(app->settings_dir);
+    app->settings = app->settings_file.load();
     app->palette = apply_theme(ctx, app->settings.theme, app->dpi_scale);
     if (app->settings.window_pin == WindowPin::AlwaysOnTop) window.set_window_level(platform::WindowLevel::AlwaysOnTop);
 

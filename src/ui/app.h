@@ -122,7 +122,7 @@ public:
     ProcDisplayCache process_order;
     SvcDisplayCache service_order;
     float dpi_scale = 1.0f;
-    std::filesystem::path settings_dir;
+    config::SettingsFile settings_file;              // where `settings` are read from and saved
     std::shared_ptr<platform::FileDialogs> dialogs;  // may be null: no dialog is offered
     monitor::MonitorClock clock = std::chrono::steady_clock::now;
     FrameKeys keys;                          // this frame's presses

@@ -11,7 +11,6 @@
 
 using config::Tab;
 using config::UpdateSpeed;
-using config::save_config;
 using monitor::SystemSample;
 using monitor::collect_sample;
 using monitor::enabled_counter_ids;
@@ -104,7 +103,7 @@ void refresh_now(TaskManagerApp& app) {
 
 void save_on_exit(TaskManagerApp& app) {
     app.settings.perfmon_enabled_ids = enabled_counter_ids(app.history.counters);
-    save_config(app.settings, app.settings_dir);
+    app.settings_file.save(app.settings);
 }
 
 void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowControl& window) {

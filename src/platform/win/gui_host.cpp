@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "platform/error_text.h"
+#include "platform/file_write.h"
 #include "platform/frame_skip.h"
 #include "platform/gl_renderer_choice.h"
 #include "platform/placement_restore.h"
@@ -440,8 +441,8 @@ void Win32Host::save_placement() {
     if (!GetWindowPlacement(hwnd_, &wp)) return;
     const RECT& r = wp.rcNormalPosition;
     WindowPlacement p{r.left, r.top, r.right, r.bottom, wp.showCmd == SW_SHOWMAXIMIZED, window_dpi_};
-    std::ofstream out(files_dir_ / L"window_placement.txt", std::ios::binary | std::ios::trunc);
-    out << format_window_placement(p);
+    // Replaced whole, as the settings are: a kill during the save leaves the old placement.
+    replace_whole_file(narrow((files_dir_ / L"window_placement.txt").wstring()), format_window_placement(p));
 }
 
 std::optional<TextureId> Win32Host::load_texture(std::string_view, const RgbaImage& image) {
