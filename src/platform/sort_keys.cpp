@@ -60,6 +60,36 @@ std::vector<std::size_t> stable_key_order(std::span<const std::string_view> keys
     return order;
 }
 
+std::vector<std::size_t> stable_key_order(std::span<const std::string_view> keys, bool descending,
+                                          std::span<const std::size_t> guess) {
+    // A strict order: equal keys by position, in both directions.
+    const auto before = [&](std::size_t a, std::size_t b) {
+        const int by_key = keys[a].compare(keys[b]);
+        if (by_key != 0) return descending ? by_key > 0 : by_key < 0;
+        return a < b;
+    };
+    std::vector<bool> in_run(keys.size(), false);
+    std::vector<std::size_t> run;
+    run.reserve(guess.size());
+    for (const std::size_t at : guess) {
+        if (!run.empty() && !before(run.back(), at)) continue;
+        run.push_back(at);
+        in_run[at] = true;
+    }
+    std::vector<std::size_t> rest;
+    std::vector<std::string_view> rest_keys;
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        if (in_run[at]) continue;
+        rest.push_back(at);
+        rest_keys.push_back(keys[at]);
+    }
+    std::vector<std::size_t> rest_order = stable_key_order(std::span<const std::string_view>(rest_keys), descending);
+    for (std::size_t& k : rest_order) k = rest[k];
+    std::vector<std::size_t> order(keys.size());
+    std::merge(run.begin(), run.end(), rest_order.begin(), rest_order.end(), order.begin(), before);
+    return order;
+}
+
 std::vector<std::size_t> stable_key_order(std::span<const std::string> keys, bool descending) {
     const std::vector<std::string_view> views(keys.begin(), keys.end());
     return stable_key_order(std::span<const std::string_view>(views), descending);

@@ -12,6 +12,7 @@
 
 #include "sys_backend/records.h"
 #include "ui/base/list_stamp.h"
+#include "ui/base/row_keys.h"
 #include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
 
@@ -59,14 +60,20 @@ struct SvcListQuery {
     friend bool operator==(const SvcListQuery&, const SvcListQuery&) = default;
 };
 
-// The lower-cased names, display names and descriptions, by position; each empty until needed.
+// The lower-cased names, display names and descriptions, by position (each made when first
+// needed), and the last order by a name; kept for a new list by service name and text.
 struct SvcRowKeys {
-    std::vector<std::string> names;
-    std::vector<std::string> display_names;
-    std::vector<std::string> descriptions;
+    LoweredTexts<sys_backend::ServiceInfo> names{&sys_backend::ServiceInfo::name};
+    LoweredTexts<sys_backend::ServiceInfo> display_names{&sys_backend::ServiceInfo::display_name};
+    LoweredTexts<sys_backend::ServiceInfo> descriptions{&sys_backend::ServiceInfo::description};
+    KeptOrder order;
+    std::vector<std::string> ids;  // the names of the services the keys are for, by position
+
+    // `services` took the place of the services: each is found again by its name (match_rows).
+    void renew(const std::vector<sys_backend::ServiceInfo>& services);
 };
 
-// service_display_list with the keys of `keys`, which it fills when they are empty.
+// service_display_list with the keys of `keys`, which it makes as far as it needs them.
 std::vector<const sys_backend::ServiceInfo*> service_display_list(const SvcListQuery& query,
                                                                   const std::vector<sys_backend::ServiceInfo>& services,
                                                                   SvcRowKeys& keys);
