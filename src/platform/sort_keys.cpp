@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace platform {
@@ -10,11 +11,10 @@ namespace {
 // Eight bytes of a key from `from` on as a big-endian number, shorter keys padded with zeros:
 // when two heads differ they order as the keys do; when they are equal the keys decide.
 std::uint64_t key_head(std::string_view key, std::size_t from) {
+    unsigned char bytes[8] = {};
+    if (from < key.size()) std::memcpy(bytes, key.data() + from, std::min<std::size_t>(8, key.size() - from));
     std::uint64_t head = 0;
-    for (std::size_t i = from; i < from + 8; ++i) {
-        head <<= 8;
-        if (i < key.size()) head |= static_cast<unsigned char>(key[i]);
-    }
+    for (const unsigned char byte : bytes) head = head << 8 | byte;
     return head;
 }
 
@@ -62,10 +62,25 @@ std::vector<std::size_t> stable_key_order(std::span<const std::string_view> keys
 
 std::vector<std::size_t> stable_key_order(std::span<const std::string_view> keys, bool descending,
                                           std::span<const std::size_t> guess) {
-    // A strict order: equal keys by position, in both directions.
+    const std::size_t shared = common_prefix(keys);
+    std::vector<std::uint64_t> heads;
+    heads.reserve(keys.size());
+    for (const std::string_view key : keys) heads.push_back(key_head(key, shared));
+    // Below, above or equal to 0 as a's key is before, after or equal to b's.
+    const auto by_key = [&](std::size_t a, std::size_t b) {
+        if (heads[a] != heads[b]) return heads[a] < heads[b] ? -1 : 1;
+        const std::string_view rest_a = keys[a].substr(shared);
+        const std::string_view rest_b = keys[b].substr(shared);
+        // Both within their equal heads: the same bytes, the shorter first.
+        if (rest_a.size() <= 8 && rest_b.size() <= 8) {
+            return static_cast<int>(rest_a.size()) - static_cast<int>(rest_b.size());
+        }
+        return rest_a.compare(rest_b);
+    };
+    // A strict order (equal keys by position, in both directions), so any sort gives one result.
     const auto before = [&](std::size_t a, std::size_t b) {
-        const int by_key = keys[a].compare(keys[b]);
-        if (by_key != 0) return descending ? by_key > 0 : by_key < 0;
+        const int order = by_key(a, b);
+        if (order != 0) return descending ? order > 0 : order < 0;
         return a < b;
     };
     std::vector<bool> in_run(keys.size(), false);
@@ -77,16 +92,13 @@ std::vector<std::size_t> stable_key_order(std::span<const std::string_view> keys
         in_run[at] = true;
     }
     std::vector<std::size_t> rest;
-    std::vector<std::string_view> rest_keys;
+    rest.reserve(keys.size() - run.size());
     for (std::size_t at = 0; at < keys.size(); ++at) {
-        if (in_run[at]) continue;
-        rest.push_back(at);
-        rest_keys.push_back(keys[at]);
+        if (!in_run[at]) rest.push_back(at);
     }
-    std::vector<std::size_t> rest_order = stable_key_order(std::span<const std::string_view>(rest_keys), descending);
-    for (std::size_t& k : rest_order) k = rest[k];
+    std::sort(rest.begin(), rest.end(), before);
     std::vector<std::size_t> order(keys.size());
-    std::merge(run.begin(), run.end(), rest_order.begin(), rest_order.end(), order.begin(), before);
+    std::merge(run.begin(), run.end(), rest.begin(), rest.end(), order.begin(), before);
     return order;
 }
 

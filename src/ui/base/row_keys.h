@@ -79,8 +79,11 @@ public:
             }
             return;
         }
-        std::vector<std::string> old_texts = std::exchange(texts_, {});
-        std::vector<std::string> old_lowered = std::exchange(lowered_, {});
+        // The old keys move into the spare lists, whose buffers stay from the previous renew.
+        std::vector<std::string> old_texts = std::exchange(texts_, std::move(spare_texts_));
+        std::vector<std::string> old_lowered = std::exchange(lowered_, std::move(spare_lowered_));
+        texts_.clear();
+        lowered_.clear();
         std::vector<bool> taken(old_texts.size(), false);
         texts_.reserve(rows.size());
         lowered_.reserve(rows.size());
@@ -95,6 +98,8 @@ public:
                 add(text);
             }
         }
+        spare_texts_ = std::move(old_texts);
+        spare_lowered_ = std::move(old_lowered);
     }
 
 private:
@@ -116,6 +121,7 @@ private:
     bool in_use_ = false;
     std::vector<std::string> texts_;    // what each key was made from
     std::vector<std::string> lowered_;  // the keys
+    std::vector<std::string> spare_texts_, spare_lowered_;
 };
 
 // The order of the last sort by a text column, as positions in the rows, carried to each new
