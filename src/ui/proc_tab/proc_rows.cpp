@@ -65,7 +65,7 @@ void order_process_rows(std::vector<std::uint32_t>& shown, const std::vector<Pro
                         SortDir dir, ProcRowKeys& keys) {
     if (column == ProcSortCol::Name || column == ProcSortCol::User) {
         const std::vector<std::string>& texts =
-            column == ProcSortCol::Name ? keys.names.of(processes) : keys.users.of(processes);
+            column == ProcSortCol::Name ? keys.names(processes) : keys.users(processes);
         keys.order.sort(shown, texts, static_cast<int>(column), dir == SortDir::Desc);
         return;
     }
@@ -243,8 +243,8 @@ std::vector<ProcEntry> process_display_list(const ProcListQuery& query, const st
     const std::string user_needle = platform::to_lower(query.user_name);
     static const std::vector<std::string> kNone;
     const bool searching = !needle.empty();
-    const std::vector<std::string>& names = searching ? keys.names.of(processes) : kNone;
-    const std::vector<std::string>& users = searching ? keys.users.of(processes) : kNone;
+    const std::vector<std::string>& names = searching ? keys.names(processes) : kNone;
+    const std::vector<std::string>& users = searching ? keys.users(processes) : kNone;
     std::vector<std::uint32_t> shown;
     shown.reserve(processes.size());
     for (std::uint32_t at = 0; at < processes.size(); ++at) {
@@ -274,12 +274,30 @@ std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& proce
                                 processes, keys);
 }
 
+const std::vector<std::string>& ProcRowKeys::names(const std::vector<ProcessRow>& rows) {
+    note_pids(rows);
+    return names_.of(rows);
+}
+
+const std::vector<std::string>& ProcRowKeys::users(const std::vector<ProcessRow>& rows) {
+    note_pids(rows);
+    return users_.of(rows);
+}
+
+void ProcRowKeys::note_pids(const std::vector<ProcessRow>& rows) {
+    if (pids_) return;
+    pids_.emplace();
+    pids_->reserve(rows.size());
+    for (const ProcessRow& row : rows) pids_->push_back(row.pid);
+}
+
 void ProcRowKeys::renew(const std::vector<ProcessRow>& rows) {
-    const std::vector<std::uint32_t> old_at = match_rows(pids, rows, [](const ProcessRow& row) { return row.pid; });
-    pids.clear();
-    for (const ProcessRow& row : rows) pids.push_back(row.pid);
-    names.renew(rows, old_at);
-    users.renew(rows, old_at);
+    if (!pids_) return;
+    const std::vector<std::uint32_t> old_at = match_rows(*pids_, rows, [](const ProcessRow& row) { return row.pid; });
+    pids_->clear();
+    for (const ProcessRow& row : rows) pids_->push_back(row.pid);
+    names_.renew(rows, old_at);
+    users_.renew(rows, old_at);
     order.renew(old_at);
 }
 

@@ -104,9 +104,9 @@ std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query,
     const std::string needle = search_needle(query.search);
     static const std::vector<std::string> kNone;
     const bool searching = !needle.empty();
-    const std::vector<std::string>& names = searching ? keys.names.of(services) : kNone;
-    const std::vector<std::string>& display_names = searching ? keys.display_names.of(services) : kNone;
-    const std::vector<std::string>& descriptions = searching ? keys.descriptions.of(services) : kNone;
+    const std::vector<std::string>& names = searching ? keys.names(services) : kNone;
+    const std::vector<std::string>& display_names = searching ? keys.display_names(services) : kNone;
+    const std::vector<std::string>& descriptions = searching ? keys.descriptions(services) : kNone;
     std::vector<std::size_t> shown;
     shown.reserve(services.size());
     for (std::size_t at = 0; at < services.size(); ++at) {
@@ -119,7 +119,7 @@ std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query,
     // The text columns sort by keys lower-cased once per service, in compare_service_rows's order.
     if (query.column == ServiceSortCol::Name || query.column == ServiceSortCol::DisplayName) {
         const std::vector<std::string>& texts =
-            query.column == ServiceSortCol::Name ? keys.names.of(services) : keys.display_names.of(services);
+            query.column == ServiceSortCol::Name ? keys.names(services) : keys.display_names(services);
         keys.order.sort(shown, texts, static_cast<int>(query.column), query.descending);
         for (const std::size_t at : shown) rows.push_back(&services[at]);
         return rows;
@@ -138,15 +138,37 @@ std::vector<const ServiceInfo*> service_display_list(const std::vector<ServiceIn
     return service_display_list(SvcListQuery{std::string(search), filter, column, descending}, services, keys);
 }
 
+const std::vector<std::string>& SvcRowKeys::names(const std::vector<ServiceInfo>& services) {
+    note_names(services);
+    return names_.of(services);
+}
+
+const std::vector<std::string>& SvcRowKeys::display_names(const std::vector<ServiceInfo>& services) {
+    note_names(services);
+    return display_names_.of(services);
+}
+
+const std::vector<std::string>& SvcRowKeys::descriptions(const std::vector<ServiceInfo>& services) {
+    note_names(services);
+    return descriptions_.of(services);
+}
+
+void SvcRowKeys::note_names(const std::vector<ServiceInfo>& services) {
+    if (ids_) return;
+    ids_.emplace();
+    ids_->reserve(services.size());
+    for (const ServiceInfo& service : services) ids_->push_back(service.name);
+}
+
 void SvcRowKeys::renew(const std::vector<ServiceInfo>& services) {
+    if (!ids_) return;
     const std::vector<std::uint32_t> old_at =
-        match_rows(ids, services, [](const ServiceInfo& service) -> const std::string& { return service.name; });
-    ids.clear();
-    ids.reserve(services.size());
-    for (const ServiceInfo& service : services) ids.push_back(service.name);
-    names.renew(services, old_at);
-    display_names.renew(services, old_at);
-    descriptions.renew(services, old_at);
+        match_rows(*ids_, services, [](const ServiceInfo& service) -> const std::string& { return service.name; });
+    ids_->clear();
+    for (const ServiceInfo& service : services) ids_->push_back(service.name);
+    names_.renew(services, old_at);
+    display_names_.renew(services, old_at);
+    descriptions_.renew(services, old_at);
     order.renew(old_at);
 }
 
