@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace platform {
@@ -10,11 +11,10 @@ namespace {
 // Eight bytes of a key from `from` on as a big-endian number, shorter keys padded with zeros:
 // when two heads differ they order as the keys do; when they are equal the keys decide.
 std::uint64_t key_head(std::string_view key, std::size_t from) {
+    unsigned char bytes[8] = {};
+    if (from < key.size()) std::memcpy(bytes, key.data() + from, std::min<std::size_t>(8, key.size() - from));
     std::uint64_t head = 0;
-    for (std::size_t i = from; i < from + 8; ++i) {
-        head <<= 8;
-        if (i < key.size()) head |= static_cast<unsigned char>(key[i]);
-    }
+    for (const unsigned char byte : bytes) head = head << 8 | byte;
     return head;
 }
 
@@ -57,6 +57,48 @@ std::vector<std::size_t> stable_key_order(std::span<const std::string_view> keys
     std::vector<std::size_t> order;
     order.reserve(slots.size());
     for (const Slot& slot : slots) order.push_back(slot.index);
+    return order;
+}
+
+std::vector<std::size_t> stable_key_order(std::span<const std::string_view> keys, bool descending,
+                                          std::span<const std::size_t> guess) {
+    const std::size_t shared = common_prefix(keys);
+    std::vector<std::uint64_t> heads;
+    heads.reserve(keys.size());
+    for (const std::string_view key : keys) heads.push_back(key_head(key, shared));
+    // Below, above or equal to 0 as a's key is before, after or equal to b's.
+    const auto by_key = [&](std::size_t a, std::size_t b) {
+        if (heads[a] != heads[b]) return heads[a] < heads[b] ? -1 : 1;
+        const std::string_view rest_a = keys[a].substr(shared);
+        const std::string_view rest_b = keys[b].substr(shared);
+        // Both within their equal heads: the same bytes, the shorter first.
+        if (rest_a.size() <= 8 && rest_b.size() <= 8) {
+            return static_cast<int>(rest_a.size()) - static_cast<int>(rest_b.size());
+        }
+        return rest_a.compare(rest_b);
+    };
+    // A strict order (equal keys by position, in both directions), so any sort gives one result.
+    const auto before = [&](std::size_t a, std::size_t b) {
+        const int order = by_key(a, b);
+        if (order != 0) return descending ? order > 0 : order < 0;
+        return a < b;
+    };
+    std::vector<bool> in_run(keys.size(), false);
+    std::vector<std::size_t> run;
+    run.reserve(guess.size());
+    for (const std::size_t at : guess) {
+        if (!run.empty() && !before(run.back(), at)) continue;
+        run.push_back(at);
+        in_run[at] = true;
+    }
+    std::vector<std::size_t> rest;
+    rest.reserve(keys.size() - run.size());
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        if (!in_run[at]) rest.push_back(at);
+    }
+    std::sort(rest.begin(), rest.end(), before);
+    std::vector<std::size_t> order(keys.size());
+    std::merge(run.begin(), run.end(), rest.begin(), rest.end(), order.begin(), before);
     return order;
 }
 

@@ -18,6 +18,14 @@ namespace platform {
 std::vector<std::size_t> stable_key_order(std::span<const std::string_view> keys, bool descending);
 std::vector<std::size_t> stable_key_order(std::span<const std::string> keys, bool descending);
 
+// stable_key_order of `keys` from a guess: positions of `keys` (none twice), most of them in
+// their sorted order, such as the order of a list's rows before a refresh. The longest run of
+// the guess that the greedy pass finds in order stays as it is, the other positions are sorted
+// and merged in, so a guess that is nearly right costs a few comparisons per key instead of a
+// full sort. Any guess gives the order stable_key_order gives.
+std::vector<std::size_t> stable_key_order(std::span<const std::string_view> keys, bool descending,
+                                          std::span<const std::size_t> guess);
+
 // Reorders `items` by stable_key_order of `keys`, the key of items[i] being keys[i].
 // Key is std::string or std::string_view.
 template <class T, class Key>

@@ -26,7 +26,8 @@ ListStamp list_stamp(const std::vector<T>& rows, std::uint64_t generation) {
 
 // A view's display list, worked out again only when the rows (their ListStamp) or the query
 // differ from the previous call's. Keys made from the rows (lower-cased texts) are kept while
-// the rows stay, so a new query does not make them again.
+// the rows stay, so a new query does not make them again; when the rows change, keys.renew(rows)
+// keeps what still holds for the new rows (ui/base/row_keys.h).
 template <class Row, class Query, class Keys, class Shown>
 class KeptList {
 public:
@@ -36,7 +37,7 @@ public:
         const ListStamp stamp = list_stamp(rows, generation);
         if (rows_ != stamp) {
             rows_ = stamp;
-            keys_ = Keys{};
+            keys_.renew(rows);
             query_.reset();
         }
         if (query_ != query) {

@@ -19,8 +19,6 @@ using sys_backend::ProcessRow;
 namespace ui {
 namespace {
 
-using platform::lowered_keys;
-
 // Rows deeper than this are shown at this depth.
 constexpr std::uint32_t kMaxTreeDepth = 12;
 // The indent stops growing here; the marker still tells deeper rows apart from the top level.
@@ -66,13 +64,9 @@ std::uint64_t numeric_key(const ProcessRow& row, ProcSortCol column) {
 void order_process_rows(std::vector<std::uint32_t>& shown, const std::vector<ProcessRow>& processes, ProcSortCol column,
                         SortDir dir, ProcRowKeys& keys) {
     if (column == ProcSortCol::Name || column == ProcSortCol::User) {
-        const std::vector<std::string>& texts = column == ProcSortCol::Name
-                                                    ? lowered_keys(keys.names, processes, &ProcessRow::name)
-                                                    : lowered_keys(keys.users, processes, &ProcessRow::user);
-        std::vector<std::string_view> views;
-        views.reserve(shown.size());
-        for (const std::uint32_t at : shown) views.emplace_back(texts[at]);
-        platform::sort_by_keys(shown, views, dir == SortDir::Desc);
+        const std::vector<std::string>& texts =
+            column == ProcSortCol::Name ? keys.names(processes) : keys.users(processes);
+        keys.order.sort(shown, texts, static_cast<int>(column), dir == SortDir::Desc);
         return;
     }
     struct Slot {
@@ -249,8 +243,8 @@ std::vector<ProcEntry> process_display_list(const ProcListQuery& query, const st
     const std::string user_needle = platform::to_lower(query.user_name);
     static const std::vector<std::string> kNone;
     const bool searching = !needle.empty();
-    const std::vector<std::string>& names = searching ? lowered_keys(keys.names, processes, &ProcessRow::name) : kNone;
-    const std::vector<std::string>& users = searching ? lowered_keys(keys.users, processes, &ProcessRow::user) : kNone;
+    const std::vector<std::string>& names = searching ? keys.names(processes) : kNone;
+    const std::vector<std::string>& users = searching ? keys.users(processes) : kNone;
     std::vector<std::uint32_t> shown;
     shown.reserve(processes.size());
     for (std::uint32_t at = 0; at < processes.size(); ++at) {
@@ -278,6 +272,33 @@ std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& proce
     ProcRowKeys keys;
     return process_display_list(ProcListQuery{std::string(search), std::string(user_name), mode, scope, column, dir},
                                 processes, keys);
+}
+
+const std::vector<std::string>& ProcRowKeys::names(const std::vector<ProcessRow>& rows) {
+    note_pids(rows);
+    return names_.of(rows);
+}
+
+const std::vector<std::string>& ProcRowKeys::users(const std::vector<ProcessRow>& rows) {
+    note_pids(rows);
+    return users_.of(rows);
+}
+
+void ProcRowKeys::note_pids(const std::vector<ProcessRow>& rows) {
+    if (pids_) return;
+    pids_.emplace();
+    pids_->reserve(rows.size());
+    for (const ProcessRow& row : rows) pids_->push_back(row.pid);
+}
+
+void ProcRowKeys::renew(const std::vector<ProcessRow>& rows) {
+    if (!pids_) return;
+    const std::vector<std::uint32_t> old_at = match_rows(*pids_, rows, [](const ProcessRow& row) { return row.pid; });
+    pids_->clear();
+    for (const ProcessRow& row : rows) pids_->push_back(row.pid);
+    names_.renew(rows, old_at);
+    users_.renew(rows, old_at);
+    order.renew(old_at);
 }
 
 const std::vector<ProcEntry>& ProcDisplayCache::entries(const std::vector<ProcessRow>& processes,

@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "sys_backend/records.h"
 #include "ui/base/list_stamp.h"
+#include "ui/base/row_keys.h"
 #include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
 
@@ -104,13 +105,29 @@ struct ProcListQuery {
     friend bool operator==(const ProcListQuery&, const ProcListQuery&) = default;
 };
 
-// The lower-cased names and users of the rows, by row position; each list empty until needed.
-struct ProcRowKeys {
-    std::vector<std::string> names;
-    std::vector<std::string> users;
+// The lower-cased names and users of the rows, by row position, each made when first needed,
+// and the last order by one of them; kept for a new list of rows by PID and text.
+class ProcRowKeys {
+public:
+    // The keys of `rows`, the rows the keys are for.
+    const std::vector<std::string>& names(const std::vector<sys_backend::ProcessRow>& rows);
+    const std::vector<std::string>& users(const std::vector<sys_backend::ProcessRow>& rows);
+
+    // `rows` took the place of the rows: each is found again by its PID (match_rows). Costs
+    // nothing while no key was made.
+    void renew(const std::vector<sys_backend::ProcessRow>& rows);
+
+    KeptOrder order;
+
+private:
+    void note_pids(const std::vector<sys_backend::ProcessRow>& rows);
+
+    LoweredTexts<sys_backend::ProcessRow> names_{&sys_backend::ProcessRow::name};
+    LoweredTexts<sys_backend::ProcessRow> users_{&sys_backend::ProcessRow::user};
+    std::optional<std::vector<std::uint32_t>> pids_;  // of the rows the keys are for, once one is made
 };
 
-// process_display_list with the row keys of `keys`, which it fills when they are empty.
+// process_display_list with the row keys of `keys`, which it makes as far as it needs them.
 std::vector<ProcEntry> process_display_list(const ProcListQuery& query,
                                             const std::vector<sys_backend::ProcessRow>& processes, ProcRowKeys& keys);
 

@@ -8,7 +8,8 @@ using sys_backend::ProcessRow;
 
 namespace ui {
 
-PidSlots::PidSlots(std::size_t count) : mask_(std::bit_ceil(std::max<std::size_t>(2 * count, 16)) - 1) {
+PidSlots::PidSlots(std::size_t count)
+    : mask_(std::bit_ceil(std::max<std::size_t>(2 * count, 16)) - 1), shift_(64 - std::bit_width(mask_)) {
     entries_.assign(mask_ + 1, Entry{});
 }
 

@@ -36,10 +36,14 @@ private:
         std::uint32_t pid = 0;
         std::uint32_t slot = kNone;
     };
-    // PIDs are often multiples of four: the multiplication spreads them over the table.
-    static std::size_t spread(std::uint32_t pid) { return (std::uint64_t{pid} * 0x9E3779B97F4A7C15u) >> 32; }
+    // PIDs are often multiples of four, so their low bits say little: the top bits of the product
+    // with 2^64 divided by the golden ratio (Fibonacci hashing) depend on every bit of the PID.
+    std::size_t spread(std::uint32_t pid) const {
+        return static_cast<std::size_t>((std::uint64_t{pid} * 0x9E3779B97F4A7C15u) >> shift_);
+    }
 
     std::size_t mask_;
+    int shift_;  // 64 less the bits of a slot number
     std::vector<Entry> entries_;
 };
 

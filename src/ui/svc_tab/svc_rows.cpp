@@ -1,6 +1,7 @@
 #include "ui/svc_tab/svc_rows.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/sort_keys.h"
 #include "platform/text.h"
@@ -13,8 +14,6 @@ using sys_backend::ServiceState;
 
 namespace ui {
 namespace {
-
-using platform::lowered_keys;
 
 constexpr std::size_t kDisplayNameChars = 34;
 constexpr std::size_t kAccountChars = 24;
@@ -105,11 +104,9 @@ std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query,
     const std::string needle = search_needle(query.search);
     static const std::vector<std::string> kNone;
     const bool searching = !needle.empty();
-    const std::vector<std::string>& names = searching ? lowered_keys(keys.names, services, &ServiceInfo::name) : kNone;
-    const std::vector<std::string>& display_names =
-        searching ? lowered_keys(keys.display_names, services, &ServiceInfo::display_name) : kNone;
-    const std::vector<std::string>& descriptions =
-        searching ? lowered_keys(keys.descriptions, services, &ServiceInfo::description) : kNone;
+    const std::vector<std::string>& names = searching ? keys.names(services) : kNone;
+    const std::vector<std::string>& display_names = searching ? keys.display_names(services) : kNone;
+    const std::vector<std::string>& descriptions = searching ? keys.descriptions(services) : kNone;
     std::vector<std::size_t> shown;
     shown.reserve(services.size());
     for (std::size_t at = 0; at < services.size(); ++at) {
@@ -122,13 +119,8 @@ std::vector<const ServiceInfo*> service_display_list(const SvcListQuery& query,
     // The text columns sort by keys lower-cased once per service, in compare_service_rows's order.
     if (query.column == ServiceSortCol::Name || query.column == ServiceSortCol::DisplayName) {
         const std::vector<std::string>& texts =
-            query.column == ServiceSortCol::Name
-                ? lowered_keys(keys.names, services, &ServiceInfo::name)
-                : lowered_keys(keys.display_names, services, &ServiceInfo::display_name);
-        std::vector<std::string_view> views;
-        views.reserve(shown.size());
-        for (const std::size_t at : shown) views.emplace_back(texts[at]);
-        platform::sort_by_keys(shown, views, query.descending);
+            query.column == ServiceSortCol::Name ? keys.names(services) : keys.display_names(services);
+        keys.order.sort(shown, texts, static_cast<int>(query.column), query.descending);
         for (const std::size_t at : shown) rows.push_back(&services[at]);
         return rows;
     }
@@ -144,6 +136,40 @@ std::vector<const ServiceInfo*> service_display_list(const std::vector<ServiceIn
                                                      bool descending) {
     SvcRowKeys keys;
     return service_display_list(SvcListQuery{std::string(search), filter, column, descending}, services, keys);
+}
+
+const std::vector<std::string>& SvcRowKeys::names(const std::vector<ServiceInfo>& services) {
+    note_names(services);
+    return names_.of(services);
+}
+
+const std::vector<std::string>& SvcRowKeys::display_names(const std::vector<ServiceInfo>& services) {
+    note_names(services);
+    return display_names_.of(services);
+}
+
+const std::vector<std::string>& SvcRowKeys::descriptions(const std::vector<ServiceInfo>& services) {
+    note_names(services);
+    return descriptions_.of(services);
+}
+
+void SvcRowKeys::note_names(const std::vector<ServiceInfo>& services) {
+    if (ids_) return;
+    ids_.emplace();
+    ids_->reserve(services.size());
+    for (const ServiceInfo& service : services) ids_->push_back(service.name);
+}
+
+void SvcRowKeys::renew(const std::vector<ServiceInfo>& services) {
+    if (!ids_) return;
+    const std::vector<std::uint32_t> old_at =
+        match_rows(*ids_, services, [](const ServiceInfo& service) -> const std::string& { return service.name; });
+    ids_->clear();
+    for (const ServiceInfo& service : services) ids_->push_back(service.name);
+    names_.renew(services, old_at);
+    display_names_.renew(services, old_at);
+    descriptions_.renew(services, old_at);
+    order.renew(old_at);
 }
 
 const std::vector<const ServiceInfo*>& SvcDisplayCache::shown(const std::vector<ServiceInfo>& services,

@@ -12,6 +12,7 @@
 
 #include "sys_backend/records.h"
 #include "ui/base/list_stamp.h"
+#include "ui/base/row_keys.h"
 #include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
 
@@ -59,14 +60,31 @@ struct SvcListQuery {
     friend bool operator==(const SvcListQuery&, const SvcListQuery&) = default;
 };
 
-// The lower-cased names, display names and descriptions, by position; each empty until needed.
-struct SvcRowKeys {
-    std::vector<std::string> names;
-    std::vector<std::string> display_names;
-    std::vector<std::string> descriptions;
+// The lower-cased names, display names and descriptions, by position, each made when first
+// needed, and the last order by a name; kept for a new list by service name and text.
+class SvcRowKeys {
+public:
+    // The keys of `services`, the services the keys are for.
+    const std::vector<std::string>& names(const std::vector<sys_backend::ServiceInfo>& services);
+    const std::vector<std::string>& display_names(const std::vector<sys_backend::ServiceInfo>& services);
+    const std::vector<std::string>& descriptions(const std::vector<sys_backend::ServiceInfo>& services);
+
+    // `services` took the place of the services: each is found again by its name (match_rows).
+    // Costs nothing while no key was made.
+    void renew(const std::vector<sys_backend::ServiceInfo>& services);
+
+    KeptOrder order;
+
+private:
+    void note_names(const std::vector<sys_backend::ServiceInfo>& services);
+
+    LoweredTexts<sys_backend::ServiceInfo> names_{&sys_backend::ServiceInfo::name};
+    LoweredTexts<sys_backend::ServiceInfo> display_names_{&sys_backend::ServiceInfo::display_name};
+    LoweredTexts<sys_backend::ServiceInfo> descriptions_{&sys_backend::ServiceInfo::description};
+    std::optional<std::vector<std::string>> ids_;  // the names of the services the keys are for, once one is made
 };
 
-// service_display_list with the keys of `keys`, which it fills when they are empty.
+// service_display_list with the keys of `keys`, which it makes as far as it needs them.
 std::vector<const sys_backend::ServiceInfo*> service_display_list(const SvcListQuery& query,
                                                                   const std::vector<sys_backend::ServiceInfo>& services,
                                                                   SvcRowKeys& keys);

@@ -416,6 +416,107 @@ TEST(ProcDisplayCache, KeptWhileRowsAndSettingsStayWorkedOutAgainWhenEitherChang
     EXPECT_EQ(cache.selected(rows, generation, pid), nullptr);
 }
 
+// A new list of rows each refresh: a row keeps its lower-cased key while its PID and text stay,
+// so each step changes a text under a kept PID (or moves rows) in a way that a key kept too
+// long would show in the order or the search.
+TEST(ProcDisplayCache, AKeptKeyIsDroppedWhenTheRowsTextChangesOrItsPidComesBackWithAnotherName) {
+    std::vector<ProcessRow> rows = {row(4, "b.exe", 0, "zed"), row(8, "C.exe", 0, "amy"), row(12, "a.exe", 0, "bob"),
+                                    row(16, "d.exe", 0, "Cy")};
+    ui::ProcDisplayCache cache;
+    std::uint64_t generation = 1;
+    ui::ProcListQuery query{"", "bob", ProcTreeMode::Flat, SysScope::AllUsers, ProcSortCol::Name, SortDir::Asc};
+    const auto fresh = [&] {
+        return pids(ui::process_display_list(rows, query.search, query.user_name, query.mode, query.scope, query.column,
+                                             query.dir));
+    };
+    const auto kept = [&] { return pids(cache.entries(rows, generation, query)); };
+    EXPECT_EQ(kept(), (std::vector<std::uint32_t>{12, 4, 8, 16}));
+    query.column = ProcSortCol::User;  // both keys in use from here on
+    EXPECT_EQ(kept(), (std::vector<std::uint32_t>{8, 12, 16, 4}));
+
+    const auto refresh = [&](const std::function<void(std::vector<ProcessRow>&)>& edit) {
+        std::vector<ProcessRow> next = rows;  // a new list, as a refresh delivers
+        edit(next);
+        rows = std::move(next);
+        ++generation;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        std::vector<std::uint32_t> order;
+    } steps[] = {
+        {"a user renamed", [&] { refresh([](auto& r) { r[1].user = "Zoe"; }); }, {12, 16, 4, 8}},
+        {"by name", [&] { query.column = ProcSortCol::Name; }, {12, 4, 8, 16}},
+        {"a name changed", [&] { refresh([](auto& r) { r[2].name = "e.exe"; }); }, {4, 8, 16, 12}},
+        {"a PID back with another name",
+         [&] { refresh([](auto& r) { r[0] = row(4, "F.exe", 0, "zed"); }); },
+         {8, 16, 12, 4}},
+        {"the first row gone, a row added, the rest moved up",
+         [&] {
+             refresh([](auto& r) {
+                 r.erase(r.begin());
+                 r.push_back(row(20, "a.exe", 0, "amy"));
+                 r[0].name = "g.exe";
+             });
+         },
+         {20, 16, 12, 8}},
+        {"a search over the kept keys", [&] { query.search = ".exe"; }, {20, 16, 12, 8}},
+        {"a name changed while searching", [&] { refresh([](auto& r) { r[1].name = "d.com"; }); }, {20, 16, 8}},
+        {"the search", [&] { query.search = ".com"; }, {12}},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(kept(), fresh()) << s.name;
+        EXPECT_EQ(kept(), s.order) << s.name;
+    }
+}
+
+// Many refreshes of random edits (texts changed, PIDs back with other names, rows added, gone,
+// moved and shuffled), each view setting of the text columns: the kept list is the fresh one.
+TEST(ProcDisplayCache, OverManyRefreshesTheKeptListIsTheFreshOne) {
+    std::mt19937 random(25);
+    const auto text = [&](const char* stem) {
+        std::string t = stem + std::to_string(random() % 40);
+        if (random() % 3 == 0) t[0] = static_cast<char>(t[0] - 'a' + 'A');
+        if (random() % 7 == 0) t += "é";
+        return t;
+    };
+    std::vector<ProcessRow> rows;
+    std::uint32_t next_pid = 4;
+    for (int i = 0; i < 300; ++i, next_pid += 4)
+        rows.push_back(row(next_pid, text("p"), 4 * (random() % 80), text("u")));
+    for (const ProcTreeMode mode : {ProcTreeMode::Flat, ProcTreeMode::Tree}) {
+        for (const ProcSortCol column : {ProcSortCol::Name, ProcSortCol::User}) {
+            for (const SortDir dir : {SortDir::Asc, SortDir::Desc}) {
+                ui::ProcDisplayCache cache;
+                ui::ProcListQuery query{"", "bob", mode, SysScope::AllUsers, column, dir};
+                for (std::uint64_t generation = 1; generation <= 40; ++generation) {
+                    std::vector<ProcessRow> next = rows;
+                    for (int edits = 0; edits < 6; ++edits) {
+                        const std::size_t at = random() % next.size();
+                        switch (random() % 6) {
+                        case 0: next[at].name = text("p"); break;
+                        case 1: next[at].user = text("u"); break;
+                        case 2: next.erase(next.begin() + static_cast<std::ptrdiff_t>(at)); break;
+                        case 3:
+                            next.insert(next.begin() + static_cast<std::ptrdiff_t>(at), row(next_pid += 4, text("p")));
+                            break;
+                        case 4: std::swap(next[at], next[random() % next.size()]); break;
+                        default: std::rotate(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(at), next.end());
+                        }
+                    }
+                    rows = std::move(next);
+                    query.search = generation % 10 == 0 ? "p1" : "";
+                    const std::vector<ProcEntry>& kept = cache.entries(rows, generation, query);
+                    ASSERT_EQ(kept, display(rows, mode, query.search, query.scope, query.user_name, column, dir))
+                        << static_cast<int>(mode) << " " << static_cast<int>(column) << " " << static_cast<int>(dir)
+                        << " generation " << generation;
+                }
+            }
+        }
+    }
+}
+
 TEST(ProcCells, TextsAndTheCpuColour) {
     const ui::ThemePalette pal = ui::theme_palette(0);
     ProcessRow r = row(4242, "a.exe", 0, "very-long-user-name");

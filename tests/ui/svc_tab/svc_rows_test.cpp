@@ -180,6 +180,53 @@ TEST(SvcDisplayCache, KeptWhileServicesAndSettingsStayWorkedOutAgainWhenEitherCh
     }
 }
 
+// A new list on each load: a service keeps its lower-cased keys while its name and texts stay,
+// and a load that adds, drops, renames or reorders services shows the fresh order.
+TEST(SvcDisplayCache, AKeptKeyIsDroppedWhenAServicesTextChanges) {
+    std::vector<ServiceInfo> services;
+    for (const char* name : {"b", "D", "a", "c"}) services.push_back(svc(name));
+    ui::SvcDisplayCache cache;
+    std::uint64_t generation = 1;
+    ui::SvcListQuery query{"", ServiceStatusFilter::All, ServiceSortCol::Name, false};
+    const auto fresh = [&] {
+        return names(ui::service_display_list(services, query.search, query.filter, query.column, query.descending));
+    };
+    const auto kept = [&] { return names(cache.shown(services, generation, query)); };
+    EXPECT_EQ(kept(), (std::vector<std::string>{"a", "b", "c", "D"}));
+    const auto load = [&](const std::function<void(std::vector<ServiceInfo>&)>& edit) {
+        std::vector<ServiceInfo> next = services;
+        edit(next);
+        services = std::move(next);
+        ++generation;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        std::vector<std::string> order;
+    } steps[] = {
+        {"by display name", [&] { query.column = ServiceSortCol::DisplayName; }, {"a", "b", "c", "D"}},
+        {"a display name changed", [&] { load([](auto& s) { s[2].display_name = "Z"; }); }, {"b", "c", "D", "a"}},
+        {"a service renamed", [&] { load([](auto& s) { s[0] = svc("e"); }); }, {"c", "D", "e", "a"}},
+        {"one gone, one added in front",
+         [&] {
+             load([](auto& s) {
+                 s.erase(s.begin() + 1);
+                 s.insert(s.begin(), svc("B"));
+                 s.back().display_name = "0";
+             });
+         },
+         {"c", "B", "e", "a"}},
+        {"a search over the kept keys", [&] { query.search = "servic"; }, {"B", "e"}},
+        {"the descriptions", [&] { load([](auto& s) { s[3].description = "SERVICE"; }); }, {"c", "B", "e"}},
+        {"a description changed", [&] { load([](auto& s) { s[3].description = "none"; }); }, {"B", "e"}},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(kept(), fresh()) << s.name;
+        EXPECT_EQ(kept(), s.order) << s.name;
+    }
+}
+
 TEST(SvcCells, TextsColoursAndColumns) {
     ServiceInfo s = svc("AudioSrv", ServiceState::Running, 1234, ServiceStartType::AutoDelayed);
     s.display_name = std::string(40, 'D');
