@@ -21,6 +21,10 @@ if(WIN32)
     ${IMGUI_DIR}/backends/imgui_impl_win32.cpp ${IMGUI_DIR}/backends/imgui_impl_opengl3.cpp
     ${IMGUI_DIR}/backends/imgui_impl_opengl2.cpp)
   target_include_directories(imgui_backends SYSTEM PUBLIC ${IMGUI_DIR}/backends)
+  # No gamepads: the program is driven by mouse and keyboard. Loading XInput starts the system's
+  # device thread in this process, and the backend's shutdown unloads the library under it:
+  # under Wine on a busy machine that thread then runs into the freed code at exit.
+  target_compile_definitions(imgui_backends PRIVATE IMGUI_IMPL_WIN32_DISABLE_GAMEPAD)
   target_link_libraries(imgui_backends PUBLIC imgui opengl32 dwmapi gdi32)
 endif()
 

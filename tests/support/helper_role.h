@@ -22,6 +22,12 @@ inline std::optional<std::vector<std::string>> helper_role_args(std::string_view
     return role;
 }
 
+// The creation flag of every helper a test starts: no console. A console program started with
+// CREATE_NO_WINDOW gets a console host process of its own, and under Wine the host of a program
+// ended while it is still starting stays behind for good. Every Wine process holds the test
+// runner's output stream, so that host would keep the test's run from ending.
+inline constexpr DWORD kHelperCreationFlags = DETACHED_PROCESS;
+
 inline std::string own_program_path() {
     wchar_t buffer[MAX_PATH * 4];
     const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));

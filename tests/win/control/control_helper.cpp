@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/wide.h"
+#include "support/helper_role.h"
 
 namespace control_test {
 namespace {
@@ -136,7 +137,7 @@ HelperProcess::HelperProcess(std::wstring_view role_and_args) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, kHelperCreationFlags, nullptr, nullptr, &startup,
                         &info)) {
         return;
     }

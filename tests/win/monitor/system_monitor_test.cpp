@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/win/handles.h"
+#include "support/helper_role.h"
 
 using monitor::HardwareInfo;
 using monitor::NetworkRow;
@@ -35,7 +36,7 @@ struct SuspendedChild {
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
-        if (CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+        if (CreateProcessW(path, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | kHelperCreationFlags, nullptr,
                            nullptr, &startup, &info)) {
             process.reset(info.hProcess);
             thread.reset(info.hThread);

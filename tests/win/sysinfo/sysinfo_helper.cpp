@@ -55,7 +55,7 @@ Child start_helper(const std::vector<std::string>& role, DWORD priority_class) {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     Child child;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | priority_class, nullptr,
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, kHelperCreationFlags | priority_class, nullptr,
                         nullptr, &startup, &info)) {
         return child;
     }
