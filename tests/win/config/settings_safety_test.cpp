@@ -107,8 +107,8 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
-        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                            &info))
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, kHelperCreationFlags, nullptr, nullptr,
+                            &startup, &info))
             return;
         CloseHandle(info.hThread);
         process_.reset(info.hProcess);
