@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/repaint_schedule.h"
 #include "ui/app_test_support.h"
 
 using config::Tab;
@@ -152,6 +153,42 @@ TEST_F(Keyboard, EscapeThatClosesAPopupDoesNothingElse) {
         EXPECT_EQ(app->compact_mode, c.dialog);
         app->compact_mode = false;
     }
+}
+
+// Keys typed faster than frames come: the toolkit takes a key and its character in separate
+// frames, so the host draws on while the queue holds input, and every character queued before
+// the first frame is in the field by the time the frames stop.
+TEST_F(Keyboard, CharactersQueuedBeforeOneFrameAllReachTheFieldWithinTheBurst) {
+    app->active_dialog = ui::ActiveDialog::NewTask;
+    app->new_task_command.clear();
+    frames(2);
+    ImGui::ActivateItemByID(id_in(window_containing("###dialog1")->ID, {"new_task_input", "##command"}));
+    frames(2);
+    ASSERT_NE(GImGui->ActiveId, 0u);
+
+    ImGuiIO& io = ImGui::GetIO();
+    for (const auto& [key, ch] :
+         {std::pair{ImGuiKey_N, 'n'}, {ImGuiKey_O, 'o'}, {ImGuiKey_T, 't'}, {ImGuiKey_E, 'e'}}) {
+        io.AddKeyEvent(key, true);
+        io.AddInputCharacter(static_cast<unsigned>(ch));
+        io.AddKeyEvent(key, false);
+    }
+    // The host's loop: input arrived, then frames while the schedule says one is due.
+    platform::RepaintSchedule schedule;
+    const auto now = platform::RepaintSchedule::Clock::now();
+    schedule.begin_frame();  // the host's first frame, long done
+    schedule.end_frame({});
+    schedule.on_input();
+    int drawn = 0;
+    while (schedule.frame_due(now) && drawn < 100) {
+        schedule.begin_frame();
+        frame();
+        schedule.end_frame({.input_queued = !GImGui->InputEventsQueue.empty()});
+        ++drawn;
+    }
+    EXPECT_EQ(app->new_task_command, "note");
+    EXPECT_GT(drawn, platform::RepaintSchedule::kFramesAfterInput);  // more than one fixed burst took
+    EXPECT_LT(drawn, 100);                                           // and then the loop sleeps
 }
 
 // F5 is the host's, whatever holds the focus: here the new-task dialog's field, being edited.
