@@ -8,6 +8,7 @@
 
 #include "platform/repaint_schedule.h"
 #include "ui/app_test_support.h"
+#include "ui/frame_panels.h"
 
 using config::Tab;
 using config::UpdateSpeed;
@@ -23,13 +24,15 @@ protected:
     // A key pressed and released in frames of their own, and a frame more for what it did.
     void press(ImGuiKey key, ImGuiKeyChord mods = 0) {
         ImGuiIO& io = ImGui::GetIO();
-        if (mods & ImGuiMod_Ctrl) io.AddKeyEvent(ImGuiMod_Ctrl, true);
+        for (const ImGuiKey mod : {ImGuiMod_Ctrl, ImGuiMod_Shift})
+            if (mods & mod) io.AddKeyEvent(mod, true);
         frame();
         io.AddKeyEvent(key, true);
         frame();
         io.AddKeyEvent(key, false);
         frame();
-        if (mods & ImGuiMod_Ctrl) io.AddKeyEvent(ImGuiMod_Ctrl, false);
+        for (const ImGuiKey mod : {ImGuiMod_Ctrl, ImGuiMod_Shift})
+            if (mods & mod) io.AddKeyEvent(mod, false);
         frames(2);
     }
     // Escape as the host counts it and as the toolkit sees it: one press.
@@ -38,8 +41,20 @@ protected:
         press(ImGuiKey_Escape);
     }
 
-    static ImGuiID tab_id(int index) {
-        return ImHashStr("tab", 0, ImHashData(&index, sizeof index, ImGui::FindWindowByName("top_panel")->ID));
+    static ImGuiWindow* top() { return ImGui::FindWindowByName("###top_panel"); }
+    static ImGuiID tab_id(int index) { return ImHashStr("tab", 0, ImHashData(&index, sizeof index, top()->ID)); }
+    static bool on_a_tab() {
+        for (int i = 0; i < 7; ++i)
+            if (GImGui->NavId == tab_id(i)) return true;
+        return false;
+    }
+    // A menu title of the top panel's menu row: a selectable inside an identity scope of its label.
+    static ImGuiID menu_title_id(const char* title) { return id_in(top()->ID, {title, ""}); }
+    // The focus put on an item of the top panel and shown, as after a move by Tab or an arrow.
+    void focus_on(ImGuiID id) {
+        ImGui::SetFocusID(id, top());
+        GImGui->NavDisableHighlight = false;
+        frame();
     }
     static const char* focused_panel() {
         return GImGui->NavWindow != nullptr ? GImGui->NavWindow->RootWindow->Name : "";
@@ -62,7 +77,7 @@ TEST_F(Keyboard, FocusStartsOnTheActiveTabAndTheKeysChooseAnother) {
         SetUp();  // a new application, which places the focus afresh
         app->settings.active_tab = Tab::Processes;
         frames(2);
-        EXPECT_STREQ(focused_panel(), "top_panel");
+        EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
         EXPECT_EQ(GImGui->NavId, tab_id(1));
         EXPECT_FALSE(GImGui->NavDisableHighlight);  // shown, so the first key already acts
 
@@ -80,11 +95,55 @@ TEST_F(Keyboard, FocusStartsOnTheActiveTabAndTheKeysChooseAnother) {
 
 TEST_F(Keyboard, CtrlTabGoesFromTheTabRowToTheCentralPanelAndBack) {
     frames(2);
-    ASSERT_STREQ(focused_panel(), "top_panel");
+    ASSERT_STREQ(focused_panel(), ui::kTopPanelName);
     press(ImGuiKey_Tab, ImGuiMod_Ctrl);
-    EXPECT_STREQ(focused_panel(), "central_panel");
+    EXPECT_STREQ(focused_panel(), ui::kCentralPanelName);
     press(ImGuiKey_Tab, ImGuiMod_Ctrl);
-    EXPECT_STREQ(focused_panel(), "top_panel");
+    EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
+}
+
+// No item of the top panel keeps the keyboard to itself: Tab and Shift+Tab go on to the tabs.
+TEST_F(Keyboard, TabAndShiftTabFromEveryTopPanelItemReachTheTabRow) {
+    frames(2);
+    const ImGuiID items[] = {menu_title_id("ファイル(F)"),       menu_title_id("オプション(O)"),
+                             menu_title_id("表示(V)"),           menu_title_id("テーマ(T)"),
+                             menu_title_id("ヘルプ(H)"),         id_in(top()->ID, {"↻ F5"}),
+                             id_in(top()->ID, {"##quick_theme"})};
+    for (const ImGuiKeyChord mods : {ImGuiKeyChord{0}, ImGuiKeyChord{ImGuiMod_Shift}}) {
+        for (const ImGuiID item : items) {
+            SCOPED_TRACE(testing::Message() << "item " << item << (mods ? " Shift+Tab" : " Tab"));
+            focus_on(item);
+            ASSERT_EQ(GImGui->NavId, item);
+            for (int i = 0; i < 10 && !on_a_tab(); ++i) press(ImGuiKey_Tab, mods);
+            EXPECT_TRUE(on_a_tab());
+            EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
+        }
+    }
+}
+
+// A menu opened from the keyboard closes with one Escape, the focus back on its title; Ctrl+Tab
+// away and back then lands on the active tab, not on the menu row.
+TEST_F(Keyboard, OneEscapeClosesAMenuAndCtrlTabReturnsToTheActiveTab) {
+    app->settings.active_tab = Tab::Services;
+    frames(2);
+    const ImGuiID file = menu_title_id("ファイル(F)");
+    focus_on(file);
+    press(ImGuiKey_Space);
+    ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    press_escape();
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
+    EXPECT_EQ(GImGui->NavId, file);
+    EXPECT_EQ(app->settings.active_tab, Tab::Services);
+
+    press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+    ASSERT_STREQ(focused_panel(), ui::kCentralPanelName);
+    press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+    EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
+    EXPECT_EQ(GImGui->NavId, tab_id(2));
+    press(ImGuiKey_RightArrow);  // the focus is shown where it landed: the next key moves on
+    press(ImGuiKey_Space);
+    EXPECT_EQ(app->settings.active_tab, Tab::Performance);
 }
 
 TEST_F(Keyboard, SpaceOrEnterPressesTheFocusedDialogButtonOnce) {

@@ -57,7 +57,7 @@ protected:
     // The central panel shows its scroll bar (so the user sees there is more) and the wheel
     // over it takes the panel to its end.
     void panel_to_end() {
-        ImGuiWindow* panel = ImGui::FindWindowByName("central_panel");
+        ImGuiWindow* panel = ImGui::FindWindowByName("###central_panel");
         ASSERT_TRUE(panel->ScrollbarY);
         const ImRect bar = ImGui::GetWindowScrollbarRect(panel, ImGuiAxis_Y);
         wheel_to_end(panel, bar.GetCenter().x);
@@ -83,12 +83,12 @@ protected:
         return r.Min.x >= clip.Min.x - 1 && r.Max.x <= clip.Max.x + 1 && r.Min.y >= clip.Min.y - 1 &&
                r.Max.y <= clip.Max.y + 1;
     }
-    static ImRect panel_view() { return ImGui::FindWindowByName("central_panel")->InnerClipRect; }
+    static ImRect panel_view() { return ImGui::FindWindowByName("###central_panel")->InnerClipRect; }
 };
 
 TEST_F(SmallWindow, ServiceButtonsComeIntoViewWhenThePanelScrolls) {
     show(Tab::Services, ImVec2(620, 420));
-    ImGuiWindow* panel = ImGui::FindWindowByName("central_panel");
+    ImGuiWindow* panel = ImGui::FindWindowByName("###central_panel");
     ASSERT_GT(panel->ScrollMax.y, 0.0f);
     const ImGuiID start = id_in(panel->ID, {"▶ 開始"});
     const ImGuiID apply = id_in(panel->ID, {"設定を適用"});
@@ -111,7 +111,7 @@ TEST_F(SmallWindow, TableRowsComeIntoViewDownToTheLast) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
         show(c.tab, ImVec2(620, 420));
-        ASSERT_GT(ImGui::FindWindowByName("central_panel")->ScrollMax.y, 0.0f);
+        ASSERT_GT(ImGui::FindWindowByName("###central_panel")->ScrollMax.y, 0.0f);
         panel_to_end();
         ImGuiWindow* rows = window_containing(c.rows);
         ASSERT_NE(rows, nullptr);
@@ -132,7 +132,7 @@ TEST_F(SmallWindow, TableRowsComeIntoViewDownToTheLast) {
 TEST_F(SmallWindow, AnotherViewStartsAtItsTop) {
     show(Tab::Services, ImVec2(620, 420));
     panel_to_end();
-    ImGuiWindow* panel = ImGui::FindWindowByName("central_panel");
+    ImGuiWindow* panel = ImGui::FindWindowByName("###central_panel");
     ASSERT_GT(panel->Scroll.y, 0.0f);
     show(Tab::Networking, ImVec2(620, 420));
     EXPECT_EQ(panel->Scroll.y, 0.0f);
@@ -143,8 +143,8 @@ TEST_F(SmallWindow, NoViewScrollsAtTheDefaultSize) {
                           Tab::Networking, Tab::SystemInfo}) {
         SCOPED_TRACE(static_cast<int>(tab));
         show(tab, ImVec2(1080, 740));
-        EXPECT_EQ(ImGui::FindWindowByName("central_panel")->ScrollMax.y, 0.0f);
-        EXPECT_FALSE(ImGui::FindWindowByName("central_panel")->ScrollbarY);
+        EXPECT_EQ(ImGui::FindWindowByName("###central_panel")->ScrollMax.y, 0.0f);
+        EXPECT_FALSE(ImGui::FindWindowByName("###central_panel")->ScrollbarY);
     }
 }
 
