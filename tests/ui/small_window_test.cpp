@@ -4,13 +4,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "ui/app_test_support.h"
+#include "ui/widgets/paint.h"
 
 using config::Tab;
 using config::UpdateSpeed;
@@ -136,6 +139,57 @@ TEST_F(SmallWindow, AnotherViewStartsAtItsTop) {
     ASSERT_GT(panel->Scroll.y, 0.0f);
     show(Tab::Networking, ImVec2(620, 420));
     EXPECT_EQ(panel->Scroll.y, 0.0f);
+}
+
+// A list scrolled sideways to its last column keeps its first column at the box's left edge: a
+// click there selects the row, a right click opens its menu, and the selected row shows its fill.
+TEST_F(SmallWindow, RowsScrolledSidewaysStillSelectAndShowTheSelection) {
+    app->processes = {sys_backend::ProcessRow{.pid = 77, .name = "tool.exe", .user = "alice"}};
+    ++app->processes_generation;
+    app->windows = {sys_backend::AppWindowRow{.title = "エディター", .process_name = "tool.exe", .hwnd = 5, .pid = 77}};
+    const struct {
+        Tab tab;
+        std::function<bool()> selected;
+        std::function<void()> deselect;
+    } cases[] = {
+        {Tab::Processes, [&] { return app->selected_pid == 77u; }, [&] { app->selected_pid.reset(); }},
+        {Tab::Services, [&] { return app->selected_service == "Spooler"; }, [&] { app->selected_service.reset(); }},
+        {Tab::Applications, [&] { return app->selected_window == sys_backend::WindowHandle{5}; },
+         [&] { app->selected_window.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.tab));
+        c.deselect();
+        show(c.tab, ImVec2(620, 420));
+        ImGuiWindow* box = window_containing("/box_");
+        ASSERT_NE(box, nullptr);
+        ASSERT_GT(box->ScrollMax.x, 0.0f);  // the columns are wider than the box
+        ImGui::SetScrollX(box, box->ScrollMax.x);
+        frames(2);
+        ASSERT_EQ(box->Scroll.x, box->ScrollMax.x);
+
+        ImGuiWindow* rows = window_containing("/rows_");
+        const ImVec2 first_cell(rows->Pos.x + 12, rows->Pos.y + 9);
+        imgui.click(first_cell, [this] { frame(); });
+        EXPECT_TRUE(c.selected());
+        const std::vector<ImDrawVert> fill = test_ui::shape_vertices_of(*rows->DrawList, ui::to_u32(app->palette.p9));
+        ASSERT_FALSE(fill.empty());
+        float left = FLT_MAX;
+        for (const ImDrawVert& v : fill) left = std::min(left, v.pos.x);
+        EXPECT_NEAR(left, rows->Pos.x, 1.0f);
+
+        const ImGuiID cell = GImGui->HoveredId;  // the first cell, under the mouse since the click
+        ASSERT_NE(cell, 0u);
+        ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Right, true);
+        frame();
+        ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Right, false);
+        frames(2);
+        ASSERT_EQ(GImGui->OpenPopupStack.Size, 1);
+        // The menu opened in the row's identity scope, the one its first cell stands in.
+        EXPECT_EQ(ImHashStr("##cell", 0, GImGui->OpenPopupStack.back().OpenParentId), cell);
+        ImGui::ClosePopupsExceptModals();
+        frames(2);
+    }
 }
 
 TEST_F(SmallWindow, NoViewScrollsAtTheDefaultSize) {

@@ -127,16 +127,13 @@ void svc_header_cell(const SvcColumn& column, ServiceSortCol& service_sort_col, 
 
 void svc_header(ServiceSortCol& service_sort_col, bool& service_sort_desc, const ThemePalette& palette,
                 const FontSet& fonts) {
-    const std::span<const SvcColumn> columns = svc_columns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        const SvcColumn& column = columns[i];
+    header_cells(svc_columns(), [&](const SvcColumn& column) {
         if (column.sortable) {
             svc_header_cell(column, service_sort_col, service_sort_desc, palette, fonts);
         } else {
             plain_header_cell(column.title, column.width, palette, fonts);
         }
-    }
+    });
 }
 
 void svc_context_menu(const ServiceInfo& service, UiAction& action) {
