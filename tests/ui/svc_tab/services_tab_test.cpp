@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -83,6 +85,25 @@ TEST_F(ServicesTab, ToolbarSetsTheFilterClearsTheSearchAndAsksForAReload) {
     EXPECT_TRUE(take().is_none());
     press(view_id({"↻ サービス再読込"}));
     EXPECT_EQ(take(), (UiAction{UiActionTag::ReloadServices, 0, 0, 0, ""}));
+}
+
+// The chosen status chip looks chosen under the mouse as well: its fill, not the hover fill.
+TEST_F(ServicesTab, SelectedFilterChipKeepsItsFillUnderTheMouse) {
+    filter = ui::ServiceStatusFilter::RunningOnly;
+    frame();
+    ImGui::DebugLocateItem(view_id({"###svc_filter_1"}));
+    frame();
+    ImRect chip(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const ImDrawVert& v : ImGui::GetForegroundDrawList()->VtxBuffer)
+        if (v.col == IM_COL32(0, 255, 0, 255) && std::fabs(v.pos.x) < 1e6f && std::fabs(v.pos.y) < 1e6f)
+            chip.Add(v.pos);
+    ASSERT_LT(chip.Min.x, chip.Max.x);
+    imgui.mouse_to(chip.GetCenter().x, chip.GetCenter().y);
+    frame();
+    frame();
+    ASSERT_EQ(GImGui->HoveredId, view_id({"###svc_filter_1"}));
+    EXPECT_FALSE(test_ui::shape_vertices_of(*last, ImGui::GetColorU32(ImGuiCol_Header)).empty());
+    EXPECT_TRUE(test_ui::shape_vertices_of(*last, ImGui::GetColorU32(ImGuiCol_HeaderHovered)).empty());
 }
 
 TEST_F(ServicesTab, HeaderClicksChooseTheSortForTheNextFrame) {
