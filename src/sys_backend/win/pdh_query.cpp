@@ -49,6 +49,8 @@ CounterArray pdh_counter_array(PDH_HCOUNTER counter) {
     DWORD size = 0;
     DWORD count = 0;
     // Only asks for the size; the status (PDH_MORE_DATA when there is anything) says nothing more.
+    // Wine 8's pdh.dll ends the process here; it never gets this far, since none of our array
+    // counters can be added there.
     PdhGetFormattedCounterArrayW(counter, PDH_FMT_DOUBLE, &size, &count, nullptr);
     if (size == 0 || count == 0) return {};
 
