@@ -1,21 +1,30 @@
 // The font atlas with the faces of the Wine test prefix: start-up as it was (jp_font, monospace
 // and symbol faces, Latin Extended, Greek, Cyrillic, arrows, box drawing and geometric shapes in
-// the starting set, bytes freed after the build) against start-up now (the emoji face too, those
-// blocks on demand, bytes kept), builds for new kanji, and the atlas's size at start and after
-// all of CP932.
+// the starting set) against start-up now (the emoji face too, those blocks on demand, the faces
+// kept mapped), builds for new kanji and the frames of the GUI thread while one runs on the
+// worker, and the atlas's size at start and after all of CP932.
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
-#include <utility>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
 #include "support/wine_fonts.h"
+#include "ui/atlas_swap.h"
 #include "ui/glyph_demand.h"
 #include "ui/widgets/fonts.h"
+#include "ui/widgets/headless_imgui.h"
 
 namespace {
 
@@ -73,7 +82,7 @@ void report_atlas(benchmark::State& state, const ImFontAtlas& atlas, const ui::F
 
 void BM_StartupAsBefore(benchmark::State& state) {
     const ui::FontReader all = prefix_reader();
-    const ui::FontReader without_emoji = [&](const std::string& path) -> std::optional<std::vector<unsigned char>> {
+    const ui::FontReader without_emoji = [&](const std::string& path) -> std::optional<platform::FileBytes> {
         if (path == ui::kEmojiFontPath) return std::nullopt;
         return all(path);
     };
@@ -86,7 +95,6 @@ void BM_StartupAsBefore(benchmark::State& state) {
         ImFontAtlas atlas;
         const auto read = std::make_shared<const ui::FontFaces>(ui::load_font_faces(without_emoji));
         const ui::FontSet fonts = ui::build_fonts(atlas, read, 1.0f, old_blocks);
-        atlas.ClearInputData();
         benchmark::DoNotOptimize(fonts.proportional.data());
     }
 }
@@ -108,33 +116,100 @@ void BM_StartupNow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupNow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One build for a burst of new kanji, from the starting atlas.
+// The characters of a text that the starting atlas lacks and a face has, as the glyph scan finds them.
+std::vector<char32_t> wanted_by(const ui::FontSet& fonts, std::string_view text) {
+    std::vector<char32_t> out;
+    for (const char32_t c : platform::decode_utf8(text))
+        if (fonts.proportional.front().font->FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr &&
+            faces()->has_glyph(c))
+            out.push_back(c);
+    return out;
+}
+
+// One build for a burst of new kanji, with its RGBA pixels: the work that held up the GUI thread
+// when it built between two frames, and that the worker does now.
 void BM_BuildForNewKanji(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ImFontAtlas atlas;
-        ui::FontSet fonts = ui::build_fonts(atlas, faces(), 1.0f);
-        ui::GlyphDemand demand;
-        const std::string text = new_kanji(fonts, static_cast<std::size_t>(state.range(0)));
+        const ui::FontSet fonts = ui::build_fonts(atlas, faces(), 1.0f);
+        std::vector<char32_t> added = wanted_by(fonts, new_kanji(fonts, static_cast<std::size_t>(state.range(0))));
         state.ResumeTiming();
-        demand.note(text, fonts);
-        demand.apply(atlas, fonts);
-        state.PauseTiming();
-        atlas.ClearTexData();  // as the host does once the texture is uploaded
-        state.ResumeTiming();
+        ui::BuiltAtlas built = ui::build_atlas(faces(), 1.0f, added, {}, fonts.plan);
+        benchmark::DoNotOptimize(built.atlas->TexPixelsRGBA32);
     }
 }
 BENCHMARK(BM_BuildForNewKanji)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The glyph addition as the GUI thread lives it: a frame draws 400 rows, one of them with new
+// kanji; the next frames start the build on the worker and look for it, the current atlas
+// drawing meanwhile, until one swaps the new atlas in. GUI-thread CPU time: the dearest frame
+// while the build runs, and the frame of the swap (the swap, the old atlas freed, the frame
+// drawn with the new fonts); the texture upload is the host's and not in it. Frames follow each
+// other 10 ms apart (the program looks every 50 ms).
+void BM_GlyphAdditionFrames(benchmark::State& state) {
+    test_ui::HeadlessImGui imgui;
+    ImGuiIO& io = ImGui::GetIO();
+    double build_frame_max = 0, swap_frame = 0, frames = 0, build_wall = 0;
+    for (auto _ : state) {
+        ui::AtlasSwap atlases;
+        ui::FontSet fonts = ui::build_fonts(*io.Fonts, faces(), 1.0f);
+        ui::GlyphDemand demand;
+        std::vector<std::string> rows;
+        for (int i = 0; i < 399; ++i) rows.push_back("C:\\Program Files\\Vendor\\process" + std::to_string(i) + ".exe");
+        rows.push_back(new_kanji(fonts, static_cast<std::size_t>(state.range(0))) + ".exe");
+        const auto draw = [&] {
+            for (const std::string& row : rows) {
+                ImGui::TextUnformatted(row.c_str());
+                demand.note(row, fonts);
+            }
+        };
+        const auto started = std::chrono::steady_clock::now();
+        double frame_max = 0;
+        int count = 0;
+        for (bool swapped = false; !swapped; ++count) {
+            const double t0 = thread_cpu_ms();
+            if (std::optional<ui::BuiltAtlas> built = demand.take_built(fonts)) {
+                atlases.put_in_place(std::move(*built), fonts);
+                atlases.settle(true, fonts);
+                swapped = true;
+            } else {
+                demand.start_build(fonts, {});
+            }
+            imgui.frame(draw);
+            const double spent = thread_cpu_ms() - t0;
+            if (swapped) {
+                swap_frame += spent;
+            } else if (count > 0) {  // the first frame only draws and notes
+                frame_max = std::max(frame_max, spent);
+            }
+            if (!swapped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        build_wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        build_frame_max += frame_max;
+        frames += count;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_during_build_max_ms"] = build_frame_max / n;
+    state.counters["swap_frame_ms"] = swap_frame / n;
+    state.counters["frames"] = frames / n;
+    state.counters["until_swap_wall_ms"] = build_wall / n;
+}
+BENCHMARK(BM_GlyphAdditionFrames)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The atlas once every character of CP932 has been drawn.
 void BM_AtlasAfterAllOfCp932(benchmark::State& state) {
     const std::string text = cp932_text();
     for (auto _ : state) {
         ImFontAtlas atlas;
-        ui::FontSet fonts = ui::build_fonts(atlas, faces(), 1.0f);
-        ui::GlyphDemand demand;
-        demand.note(text, fonts);
-        demand.apply(atlas, fonts);
+        const ui::FontSet start = ui::build_fonts(atlas, faces(), 1.0f);
+        const ui::FontSet fonts = ui::build_fonts(atlas, faces(), 1.0f, wanted_by(start, text));
         state.PauseTiming();
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;

@@ -10,6 +10,10 @@ add_library(imgui STATIC
   ${IMGUI_DIR}/imgui_tables.cpp ${IMGUI_DIR}/imgui_widgets.cpp)
 target_include_directories(imgui SYSTEM PUBLIC ${IMGUI_DIR})
 target_compile_definitions(imgui PUBLIC IMGUI_USE_WCHAR32 IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
+# Font atlases are built on a worker thread. With the debug tools every allocation is recorded
+# into the current context (GImGui, a plain global), which is the GUI thread's; without them an
+# atlas build touches no context. The define changes only the toolkit's own sources.
+target_compile_definitions(imgui PRIVATE IMGUI_DISABLE_DEBUG_TOOLS)
 if(WIN32)
   target_compile_definitions(imgui PUBLIC IMGUI_ENABLE_WIN32_DEFAULT_IME_FUNCTIONS)
   target_link_libraries(imgui PUBLIC imm32)

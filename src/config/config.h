@@ -2,12 +2,14 @@
 // The settings the program keeps between runs, and config.json, the file that holds them.
 //
 // Reading never fails as far as callers can see: a file that is missing, unreadable or not
-// exactly what the program writes yields the defaults. Writing reports nothing either.
+// exactly what the program writes yields the defaults. Writing reports nothing either, and is
+// skipped for a run that found the file there but could not read it (SettingsFile).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/result.h"
@@ -54,14 +56,35 @@ AppConfig default_config();
 // directory's "PelloraTaskManager" when the roaming folder could not be had.
 std::filesystem::path config_dir(const platform::Result<std::string>& roaming_dir);
 
-// config.json in the settings folder `dir`; the defaults for whatever cannot be read. Never
-// creates or changes anything.
+// config.json in the settings folder `dir`; the defaults for whatever cannot be read. A file
+// held by another program is waited for up to 2 s. Never creates or changes anything.
 AppConfig load_config(const std::filesystem::path& dir);
 
-// Writes config.json in `dir`, creating the folder first. The text goes to a temporary file
-// beside it, which then replaces config.json, so a crash or a full disk never leaves a
-// half-written file behind. Failures are swallowed: the settings stay in memory.
+// Writes config.json in `dir`, creating the folder first. The text goes to config.json.tmp
+// beside it, which then takes config.json's place in one rename, so a crash or a full disk
+// leaves the old file or the new one, whole, and never none. A config.json.tmp left by a save
+// cut short is never read; the next save writes over it. Failures are swallowed: the settings
+// stay in memory.
 void save_config(const AppConfig& config, const std::filesystem::path& dir);
+
+// config.json as one run of the program uses it: read once at start, written at each save.
+// When the file is there at start but cannot be read (held by another program beyond the
+// wait, closed to this user), the run goes on with the defaults and none of its saves writes
+// over the file, whose settings then come back at the next start. A file that was read but
+// not accepted (not JSON, wrong values) is written over at the next save, as a missing one is
+// created.
+class SettingsFile {
+public:
+    SettingsFile() = default;
+    explicit SettingsFile(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+    AppConfig load();
+    void save(const AppConfig& config) const;
+
+private:
+    std::filesystem::path dir_;
+    bool out_of_reach_ = false;  // there at load but not read: saves are skipped
+};
 
 // The exact bytes of config.json for `config`: UTF-8, two-space indent, no final line feed.
 std::string config_text(const AppConfig& config);

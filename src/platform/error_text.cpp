@@ -34,4 +34,16 @@ std::string compose_os_error(std::string_view message, std::uint32_t code) {
     return out;
 }
 
+std::string compose_call_failure(std::string_view what, std::string_view call, std::string_view system_text) {
+    std::string out(what);
+    out += " (";
+    out += call;
+    out += ')';
+    if (!system_text.empty()) {
+        out += ": ";
+        out += system_text;
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -17,6 +17,10 @@ std::string compose_system_error(std::string_view message, std::uint32_t last_er
 // "message (os error 5)", the form for failed child processes and file writes.
 std::string compose_os_error(std::string_view message, std::uint32_t code);
 
+// "what (call): system text" for a failed call, or "what (call)" when the call left no
+// system error (`system_text` empty): another call's leftover error would only mislead.
+std::string compose_call_failure(std::string_view what, std::string_view call, std::string_view system_text);
+
 // The message without the blanks, tabs and line breaks that system messages end with.
 std::string_view trim_message_end(std::string_view message);
 

@@ -27,11 +27,14 @@ std::optional<FileWriteError> write_whole_file(const std::string& path, std::str
 
 // Puts `bytes` in place of the file at `path` (UTF-8, relative to the current folder or
 // absolute) so that a reader, a crash or a power loss finds either the old file whole or the
-// new one: the bytes are written and flushed to `path` + ".tmp", which then replaces the file
-// (keeping its attributes and security on Windows) or, when there is none, takes its name. A
+// new one, and never no file: the bytes are written and flushed to `path` + ".tmp", created
+// with the old file's attributes (hidden, system, archive, not indexed), which one rename then
+// puts in the old file's place. The new file's security is the folder's, as any new file's. A
 // file held by another program (a scanner, a sync client) is tried again for about 250 ms; a
-// read-only file is left as it is (an access-denied failure). The temporary file never stays
-// behind. None on success.
+// read-only file, a folder or anything else that is no regular file at `path` is left as it
+// is (an access-denied failure, before anything is written). Whenever the call fails, `path`
+// is as it was and the temporary file is removed; one left behind by a save cut short is
+// never read, and the next save writes over it. None on success.
 std::optional<FileWriteError> replace_whole_file(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

@@ -53,8 +53,10 @@ std::optional<FileWriteError> write_whole_file(const std::string& path, std::str
 std::optional<FileWriteError> replace_whole_file(const std::string& path, std::string_view bytes) {
     if (path.find('\0') != std::string::npos) return error_at(FileWriteStage::Create, EINVAL);
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && !(existing.st_mode & S_IWUSR))
-        return error_at(FileWriteStage::Replace, EACCES);  // read-only: left as it is
+    if (::stat(path.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) return error_at(FileWriteStage::Replace, EACCES);     // a folder: left alone
+        if (!(existing.st_mode & S_IWUSR)) return error_at(FileWriteStage::Replace, EACCES);  // read-only: likewise
+    }
     const std::string temp = path + ".tmp";
     if (auto error = write_whole_file(temp, bytes)) {
         ::unlink(temp.c_str());

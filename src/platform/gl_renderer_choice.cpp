@@ -33,4 +33,11 @@ GlRenderer choose_gl_renderer(std::string_view gl_version, std::string_view glsl
     return gl33 && glsl330 ? GlRenderer::OpenGL3 : GlRenderer::OpenGL2;
 }
 
+bool wgl_entry_offered(std::intptr_t address) {
+    for (const std::intptr_t not_offered : {0, 1, 2, 3, -1}) {
+        if (address == not_offered) return false;
+    }
+    return true;
+}
+
 }  // namespace platform

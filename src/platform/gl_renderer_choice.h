@@ -1,6 +1,7 @@
 #pragma once
 // Which of the toolkit's two OpenGL renderers suits a context, from the context's own version
 // texts. Kept apart from the GUI host so the rule is tested natively.
+#include <cstdint>
 #include <string_view>
 
 namespace platform {
@@ -18,5 +19,9 @@ int gl_version_number(std::string_view text);
 
 // The OpenGL 3 renderer where the context offers 3.3 and GLSL 3.30, else the OpenGL 2 one.
 GlRenderer choose_gl_renderer(std::string_view gl_version, std::string_view glsl_version);
+
+// Whether an address from wglGetProcAddress is an entry point: some drivers answer 1, 2, 3 or
+// -1 instead of null for a function they do not offer.
+bool wgl_entry_offered(std::intptr_t address);
 
 }  // namespace platform

@@ -40,6 +40,12 @@ enum class Key { F5, Escape };
 // The toolkit's texture handle as an integer (ImTextureID holds it).
 using TextureId = std::uintptr_t;
 
+// The textures the window's renderer takes (platform/texture_limits.h says how they are found).
+struct TextureLimits {
+    int max_side = 16384;             // pixels, in either direction
+    bool power_of_two_sides = false;  // both sides must be powers of two
+};
+
 // What the application may ask of its window.
 class WindowControl {
 public:
@@ -48,7 +54,10 @@ public:
     virtual void close() = 0;
     // Draw the next frame no later than this many seconds from now.
     virtual void request_repaint_after(double seconds) = 0;
+    // Uploads the image, resampled first where it is beyond texture_limits(); none when the
+    // renderer refuses it.
     virtual std::optional<TextureId> load_texture(std::string_view name, const RgbaImage& image) = 0;
+    virtual TextureLimits texture_limits() const { return {}; }
     // Physical pixels per logical pixel of the window's monitor.
     virtual float dpi_scale() const = 0;
     // The key-down events of `key` (auto-repeats included) since the previous call, counted
@@ -64,12 +73,16 @@ public:
     // The window has closed and the loop has ended, or the session is ending (the process may
     // be ended right after). Called once.
     virtual void on_exit() {}
-    // The window moved to a monitor of another scale: rebuild fonts and rescale the style.
-    // The host re-uploads the font texture afterwards.
+    // The window moved to a monitor of another scale: rebuild fonts and rescale the style. The
+    // new atlas is put in place by the prepare_frame that follows.
     virtual void on_dpi_changed(float /*old_scale*/, float /*new_scale*/) {}
-    // Called before each frame, outside it: the application may build its font atlas again
-    // here. True when it did; the host then uploads the font texture again.
+    // Called before each frame, outside it: the application may put another font atlas in
+    // io.Fonts here, with its RGBA pixels made. True when it did; the host then uploads its
+    // texture and calls on_fonts_uploaded.
     virtual bool prepare_frame() { return false; }
+    // Whether the atlas put in place reached the renderer. When not, the application puts its
+    // previous atlas back, whose texture the host still holds.
+    virtual void on_fonts_uploaded(bool /*uploaded*/) {}
 };
 
 // Called once, after the window and its OpenGL context and toolkit context exist.

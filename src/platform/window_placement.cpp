@@ -13,18 +13,28 @@ std::string format_window_placement(const WindowPlacement& p) {
     return buf;
 }
 
+namespace {
+
+bool only_line_ends(const char* at, const char* end) {
+    return std::all_of(at, end, [](char c) { return c == '\n' || c == '\r' || c == ' '; });
+}
+
+}  // namespace
+
 std::optional<WindowPlacement> parse_window_placement(std::string_view text) {
-    int v[6];
+    int v[6] = {0, 0, 0, 0, 0, kDpiOfLandingMonitor};
     const char* at = text.data();
     const char* end = text.data() + text.size();
+    int fields = 0;
     for (int& x : v) {
+        if (fields == 5 && only_line_ends(at, end)) break;  // the earlier version's file: no DPI
         while (at < end && *at == ' ') ++at;
         auto [next, ec] = std::from_chars(at, end, x);
         if (ec != std::errc{}) return std::nullopt;
         at = next;
+        ++fields;
     }
-    while (at < end && (*at == '\n' || *at == '\r' || *at == ' ')) ++at;
-    if (at != end || (v[4] != 0 && v[4] != 1) || v[5] <= 0) return std::nullopt;
+    if (!only_line_ends(at, end) || (v[4] != 0 && v[4] != 1) || (fields == 6 && v[5] <= 0)) return std::nullopt;
     WindowPlacement p{v[0], v[1], v[2], v[3], v[4] == 1, v[5]};
     if (p.right <= p.left || p.bottom <= p.top) return std::nullopt;
     return p;
@@ -41,6 +51,8 @@ PixelSize outer_size(float inner_width, float inner_height, int dpi, const Frame
 
 WindowPlacement rescale_placement(const WindowPlacement& saved, const FrameInsets& saved_frame, int dpi,
                                   const FrameInsets& frame) {
+    if (saved.dpi == kDpiOfLandingMonitor)
+        return {saved.left, saved.top, saved.right, saved.bottom, saved.maximized, dpi};
     const double to_logical = static_cast<double>(kBaseDpi) / saved.dpi;
     const int client_w = std::max(saved.right - saved.left - saved_frame.left - saved_frame.right, 0);
     const int client_h = std::max(saved.bottom - saved.top - saved_frame.top - saved_frame.bottom, 0);

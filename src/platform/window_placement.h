@@ -9,6 +9,9 @@
 namespace platform {
 
 inline constexpr int kBaseDpi = 96;  // 100 %
+// The DPI of a placement read from the earlier version's file, which held none (five fields):
+// it was taken at the DPI of the monitor it lands on, and is applied there as it stands.
+inline constexpr int kDpiOfLandingMonitor = 0;
 
 struct WindowPlacement {
     int left = 0;  // physical pixels, as the window had them at `dpi`
@@ -16,11 +19,12 @@ struct WindowPlacement {
     int right = 0;
     int bottom = 0;
     bool maximized = false;
-    int dpi = kBaseDpi;
+    int dpi = kBaseDpi;  // or kDpiOfLandingMonitor
 };
 
 std::string format_window_placement(const WindowPlacement& placement);
-// None for text that is not a placement, describes an empty rectangle or has no positive DPI.
+// None for text that is not a placement, describes an empty rectangle or has a DPI that is not
+// positive. Five fields (no DPI) give a placement at kDpiOfLandingMonitor.
 std::optional<WindowPlacement> parse_window_placement(std::string_view text);
 
 // How far the window's frame reaches beyond its client area on each side at one DPI.
@@ -44,7 +48,8 @@ int physical_pixels(float logical, int dpi);
 PixelSize outer_size(float inner_width, float inner_height, int dpi, const FrameInsets& frame);
 
 // `saved` carried to `dpi`: the same top-left corner and a client area of the same logical size,
-// framed by `frame` (the frame at `dpi`); `saved_frame` is the frame at the saved DPI.
+// framed by `frame` (the frame at `dpi`); `saved_frame` is the frame at the saved DPI. A
+// placement at kDpiOfLandingMonitor keeps its rectangle.
 WindowPlacement rescale_placement(const WindowPlacement& saved, const FrameInsets& saved_frame, int dpi,
                                   const FrameInsets& frame);
 

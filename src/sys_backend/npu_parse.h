@@ -19,7 +19,8 @@ inline constexpr std::string_view kNpuQueryScript =
     "} | Select-Object -First 1 Name, Manufacturer\n"
     "if ($dev) { Write-Output ($dev.Name + '|' + $dev.Manufacturer) }\n";
 
-// The query's standard output (bytes, read as UTF-8): "name|vendor", or a name alone (vendor
+// The query's standard output as UTF-8 (decoded by the caller from the console's code page;
+// what is not UTF-8 all the same becomes U+FFFD): "name|vendor", or a name alone (vendor
 // "Unknown"); NotDetected when the name is empty.
 NpuStatus parse_npu_output(std::string_view stdout_bytes);
 

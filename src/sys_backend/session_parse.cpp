@@ -1,5 +1,6 @@
 #include "sys_backend/session_parse.h"
 
+#include <optional>
 #include <utility>
 
 #include "platform/text.h"
@@ -26,6 +27,23 @@ std::vector<std::string> columns(std::string_view line, std::size_t limit) {
     return out;
 }
 
+bool all_digits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A disconnected session has no session name, so the columns cannot be taken by position: the
+// ID is the first all-digit column after the user, a column between the two is the session
+// name, and the state follows the ID.
+std::optional<UserSessionRow> session_row(std::vector<std::string> c) {
+    std::size_t id = 1;
+    while (id < c.size() && id <= 2 && !all_digits(c[id])) ++id;
+    if (id > 2 || id + 1 >= c.size()) return std::nullopt;
+    const std::size_t marks = c[0].find_first_not_of('>');
+    c[0].erase(0, marks == std::string::npos ? c[0].size() : marks);
+    std::string session_name = id == 2 ? std::move(c[1]) : std::string();
+    return UserSessionRow{std::move(c[0]), std::move(c[id]), std::move(c[id + 1]), std::move(session_name)};
+}
+
 }  // namespace
 
 std::vector<UserSessionRow> parse_query_user(std::string_view stdout_bytes) {
@@ -40,11 +58,7 @@ std::vector<UserSessionRow> parse_query_user(std::string_view stdout_bytes) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         start = end + 1;
         if (std::exchange(header, false)) continue;
-        std::vector<std::string> c = columns(line, 4);
-        if (c.size() < 4) continue;
-        const std::size_t marks = c[0].find_first_not_of('>');
-        c[0].erase(0, marks == std::string::npos ? c[0].size() : marks);
-        rows.push_back(UserSessionRow{std::move(c[0]), std::move(c[2]), std::move(c[3]), std::move(c[1])});
+        if (std::optional<UserSessionRow> row = session_row(columns(line, 4))) rows.push_back(std::move(*row));
     }
     return rows;
 }

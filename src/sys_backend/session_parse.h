@@ -9,9 +9,12 @@
 
 namespace sys_backend {
 
-// Skips the first line (the header), then one row per line of at least four columns (pieces
-// between runs of white space), taken by position: user (its leading ">" removed), session
-// name, session id, state. The bytes are read as UTF-8; what cannot be decoded becomes U+FFFD.
+// Skips the first line (the header), then one row per line, its columns the pieces between runs
+// of white space: the user (its leading ">" removed), then the session ID, the first all-digit
+// column after the user (the second or the third column), with the column between the two, if
+// there is one, as the session name, then the state. A line without such an ID or without a
+// state after it is no row. The text is UTF-8, decoded by the caller from the console's code
+// page; what is not UTF-8 all the same becomes U+FFFD.
 std::vector<UserSessionRow> parse_query_user(std::string_view stdout_bytes);
 
 // The row that stands for the current user when no session could be read. `user_name` is the

@@ -113,15 +113,4 @@ inline BrandSource brand_source(std::optional<std::uint16_t> native_machine) {
     return native_machine == kMachineArm64 ? BrandSource::Registry : BrandSource::Cpuid;
 }
 
-// A process's owner SID for this refresh: the session list's answer where it has one, else
-// what the process's token gave (now or at an earlier refresh); none when neither knows.
-inline std::optional<std::string> merge_owner(const std::optional<std::string>& listed,
-                                              const std::optional<std::string>& from_token) {
-    return listed ? listed : from_token;
-}
-
-// Whether the process's token is still worth opening for its owner: only while no owner is
-// known and the session list gives none.
-inline bool wants_token_owner(bool listed, bool owner_known) { return !listed && !owner_known; }
-
 }  // namespace sysinfo::figures

@@ -23,7 +23,6 @@
 
 using config::ConfirmMode;
 using config::Tab;
-using config::save_config;
 using monitor::export_csv;
 using monitor::reset_counter_stats;
 using monitor::set_logging;
@@ -169,7 +168,7 @@ void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAc
         watch_process(app.history, action.pid, action.text);
         app.settings.watched_pid = action.pid;
         app.settings.active_tab = Tab::PerfMonitor;
-        save_config(app.settings, app.settings_dir);
+        app.settings_file.save(app.settings);
         app.status_message = "PerfMon で " + action.text + " (PID " + pid_text(action.pid) + ") の追跡を開始しました";
         break;
     case UiActionTag::ReloadServices:

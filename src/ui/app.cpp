@@ -10,7 +10,6 @@
 #include "ui/themes/theme.h"
 
 using config::WindowPin;
-using config::load_config;
 using monitor::SystemSample;
 using monitor::collect_sample;
 using monitor::monitor_history_new;
@@ -34,25 +33,39 @@ void TaskManagerApp::on_exit() { save_on_exit(*this); }
 
 void TaskManagerApp::on_dpi_changed(float /*old_scale*/, float new_scale) {
     dpi_scale = new_scale;
-    // The same faces and the characters added so far, baked at the new scale.
-    fonts = build_fonts(*ImGui::GetIO().Fonts, fonts.faces, new_scale, fonts.added);
+    // The same faces and the characters added so far, baked at the new scale here and now (a
+    // change of scale is rare, and text of the old size would look wrong at once); the next
+    // prepare_frame puts the atlas in place.
+    rescaled_atlas = build_atlas(fonts.faces, new_scale, fonts.added, texture_limits, 0);
     palette = apply_theme(*ImGui::GetCurrentContext(), settings.theme, new_scale);
 }
 
-bool TaskManagerApp::prepare_frame() { return glyphs.apply(*ImGui::GetIO().Fonts, fonts); }
+bool TaskManagerApp::prepare_frame() {
+    std::optional<BuiltAtlas> next = std::exchange(rescaled_atlas, std::nullopt);
+    if (!next) next = glyphs.take_built(fonts);
+    if (!next) {
+        glyphs.start_build(fonts, texture_limits);
+        return false;
+    }
+    atlases.put_in_place(std::move(*next), fonts);
+    return true;
+}
+
+void TaskManagerApp::on_fonts_uploaded(bool uploaded) { atlases.settle(uploaded, fonts); }
 
 std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const AppShell& shell) {
     auto app = std::make_unique<TaskManagerApp>();
     ImGuiContext& ctx = *ImGui::GetCurrentContext();
     app->dpi_scale = window.dpi_scale();
-    app->settings_dir = shell.settings_dir;
+    app->settings_file = config::SettingsFile(shell.settings_dir);
     app->dialogs = shell.dialogs;
     app->clock = shell.clock;
 
     // Tab, the arrows and Ctrl+Tab move the focus; Space and Enter press the focused item.
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    app->fonts = install_fonts(*ImGui::GetIO().Fonts, shell.read_font, app->dpi_scale);
-    app->settings = load_config(app->settings_dir);
+    app->texture_limits = window.texture_limits();
+    app->fonts = install_fonts(*ImGui::GetIO().Fonts, shell.read_font, app->dpi_scale, app->texture_limits);
+    app->settings = app->settings_file.load();
     app->palette = apply_theme(ctx, app->settings.theme, app->dpi_scale);
     if (app->settings.window_pin == WindowPin::AlwaysOnTop) window.set_window_level(platform::WindowLevel::AlwaysOnTop);
 

@@ -24,6 +24,7 @@
 #include "ui/base/list_stamp.h"
 #include "ui/base/ui_action.h"
 #include "ui/channel.h"
+#include "ui/atlas_swap.h"
 #include "ui/glyph_demand.h"
 #include "ui/proc_tab/proc_rows.h"
 #include "ui/svc_tab/svc_rows.h"
@@ -64,6 +65,7 @@ public:
     void on_exit() override;
     void on_dpi_changed(float old_scale, float new_scale) override;
     bool prepare_frame() override;
+    void on_fonts_uploaded(bool uploaded) override;
 
     monitor::SystemMonitor monitor;
     std::optional<sys_backend::WindowHandle> selected_window;
@@ -110,14 +112,17 @@ public:
     std::uint64_t services_generation = 0;
 
     // The shell's own state.
+    platform::TextureLimits texture_limits;  // the renderer's, which every atlas fits
     FontSet fonts;
-    GlyphDemand glyphs;         // what the texts drawn so far need beyond the atlas
+    GlyphDemand glyphs;                        // what the texts drawn so far need beyond the atlas
+    std::optional<BuiltAtlas> rescaled_atlas;  // built for a new scale, put in place before the next frame
+    AtlasSwap atlases;
     ListStamp noted_processes;  // the rows whose texts `glyphs` has seen
     ListStamp noted_services;
     ProcDisplayCache process_order;
     SvcDisplayCache service_order;
     float dpi_scale = 1.0f;
-    std::filesystem::path settings_dir;
+    config::SettingsFile settings_file;              // where `settings` are read from and saved
     std::shared_ptr<platform::FileDialogs> dialogs;  // may be null: no dialog is offered
     monitor::MonitorClock clock = std::chrono::steady_clock::now;
     FrameKeys keys;                          // this frame's presses

@@ -11,7 +11,6 @@
 
 using config::Tab;
 using config::UpdateSpeed;
-using config::save_config;
 using monitor::SystemSample;
 using monitor::collect_sample;
 using monitor::enabled_counter_ids;
@@ -52,6 +51,10 @@ double next_frame_delay_secs(UpdateSpeed speed, SteadyTime last_refresh, SteadyT
 }
 
 namespace {
+
+// How often a frame looks whether the glyph build has finished: soon enough that new characters
+// show within a glance, seldom enough that waiting costs little.
+constexpr double kGlyphBuildPollSecs = 0.05;
 
 void take_services_message(TaskManagerApp& app) {
     if (!app.services_rx) return;
@@ -100,7 +103,7 @@ void refresh_now(TaskManagerApp& app) {
 
 void save_on_exit(TaskManagerApp& app) {
     app.settings.perfmon_enabled_ids = enabled_counter_ids(app.history.counters);
-    save_config(app.settings, app.settings_dir);
+    app.settings_file.save(app.settings);
 }
 
 void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowControl& window) {
@@ -143,10 +146,12 @@ void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowContro
 
     app.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     window.request_repaint_after(next_frame_delay_secs(app.settings.update_speed, app.last_refresh, app.clock()));
-    // Characters that the atlas lacks are added between this frame and the next, which follows
-    // at once.
+    // Characters that the atlas lacks start a build before the next frame, which follows at
+    // once; while a build runs, frames come often enough to put its atlas in place soon after it
+    // is done.
     note_drawn_texts(app);
     if (app.glyphs.pending()) window.request_repaint_after(0);
+    if (app.glyphs.building()) window.request_repaint_after(kGlyphBuildPollSecs);
 }
 
 }  // namespace ui

@@ -1,12 +1,28 @@
 #include "ui/glyph_demand.h"
 
-#include <cstdint>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
 #include "platform/text.h"
 
 namespace ui {
+
+BuiltAtlas build_atlas(std::shared_ptr<const FontFaces> faces, float dpi_scale, const std::vector<char32_t>& added,
+                       const platform::TextureLimits& limits, int first_plan) {
+    BuiltAtlas built;
+    built.atlas = std::make_unique<ImFontAtlas>();
+    built.fonts = build_fonts(*built.atlas, std::move(faces), dpi_scale, added, limits, first_plan);
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    built.atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+    return built;
+}
+
+GlyphDemand::~GlyphDemand() {
+    if (build_.valid()) build_.wait();
+}
 
 void GlyphDemand::note(std::string_view text, const FontSet& fonts) {
     const ImFont* atlas_font = fonts.proportional.empty() ? nullptr : fonts.proportional.front().font;
@@ -34,13 +50,22 @@ void GlyphDemand::note(std::string_view text, const FontSet& fonts) {
     }
 }
 
-bool GlyphDemand::apply(ImFontAtlas& atlas, FontSet& fonts) {
-    if (pending_.empty()) return false;
+void GlyphDemand::start_build(const FontSet& fonts, const platform::TextureLimits& limits) {
+    if (building() || pending_.empty()) return;
+    in_build_ = std::exchange(pending_, {});
     std::vector<char32_t> added = fonts.added;
-    added.insert(added.end(), pending_.begin(), pending_.end());
-    pending_.clear();
-    fonts = build_fonts(atlas, fonts.faces, fonts.dpi_scale, std::move(added));
-    return true;
+    added.insert(added.end(), in_build_.begin(), in_build_.end());
+    build_ =
+        std::async(std::launch::async, build_atlas, fonts.faces, fonts.dpi_scale, std::move(added), limits, fonts.plan);
+}
+
+std::optional<BuiltAtlas> GlyphDemand::take_built(const FontSet& current) {
+    if (!building() || build_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
+    BuiltAtlas built = build_.get();
+    std::vector<char32_t> built_chars = std::exchange(in_build_, {});
+    if (built.fonts.dpi_scale == current.dpi_scale) return built;
+    pending_.insert(pending_.end(), built_chars.begin(), built_chars.end());
+    return std::nullopt;
 }
 
 }  // namespace ui

@@ -20,7 +20,6 @@ using config::KernelOverlay;
 using config::Tab;
 using config::UpdateSpeed;
 using config::WindowPin;
-using config::save_config;
 using snapshot::SnapshotSource;
 using snapshot::save_snapshot;
 
@@ -30,7 +29,7 @@ namespace {
 
 thread_local platform::WindowControl* g_menu_window = nullptr;
 
-void save_settings(TaskManagerApp& app) { save_config(app.settings, app.settings_dir); }
+void save_settings(TaskManagerApp& app) { app.settings_file.save(app.settings); }
 
 // A menu item that leaves its menu open when chosen, as check boxes and some radio items do.
 bool item_keeping_menu_open(const char* label, bool selected) {
@@ -169,7 +168,7 @@ void top_bar_extras(TaskManagerApp& app, ImGuiContext& ctx) {
     const std::string title(theme_title(static_cast<std::uint8_t>(app.settings.theme)));
     if (ImGui::BeginCombo("##quick_theme", title.c_str())) {
         quick_theme_options(app.settings, app.palette, ctx, app.dpi_scale,
-                            [&app](const AppConfig& config) { save_config(config, app.settings_dir); });
+                            [&app](const AppConfig& config) { app.settings_file.save(config); });
         ImGui::EndCombo();
     }
 }
@@ -189,7 +188,7 @@ void draw_menu_bar(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowContr
     }
     if (ImGui::BeginMenu("テーマ(T)")) {
         menu_theme_contents(app.settings, app.palette, ctx, app.dpi_scale,
-                            [&app](const AppConfig& config) { save_config(config, app.settings_dir); });
+                            [&app](const AppConfig& config) { app.settings_file.save(config); });
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("ヘルプ(H)")) {

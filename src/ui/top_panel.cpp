@@ -10,7 +10,6 @@
 #include "ui/widgets/widgets.h"
 
 using config::Tab;
-using config::save_config;
 using monitor::HardwareInfo;
 
 namespace ui {
@@ -202,7 +201,7 @@ void tab_bar(TaskManagerApp& app) {
                   selected ? pal.p8 : pal.p6, entry.label);
         if (clicked) {
             app.settings.active_tab = entry.tab;
-            save_config(app.settings, app.settings_dir);
+            app.settings_file.save(app.settings);
             if (entry.tab == Tab::Services && app.services.empty()) start_service_load(app);
         }
     }

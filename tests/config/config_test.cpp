@@ -380,7 +380,10 @@ TEST_F(ConfigFiles, BrokenFilesGiveDefaultsAndStayUntilTheNextSave) {
         EXPECT_EQ(load_config(root_), default_config());
         EXPECT_EQ(read(root_ / "config.json"), bytes);
     }
-    save_config(default_config(), root_);
+    // A file read and not accepted is no file out of reach: the run's next save replaces it.
+    config::SettingsFile file(root_);
+    EXPECT_EQ(file.load(), default_config());
+    file.save(default_config());
     EXPECT_EQ(read(root_ / "config.json"), kDefaultFile);
 }
 

@@ -59,5 +59,14 @@ TEST(ErrorText, OsErrorForm) {
     for (const auto& c : cases) EXPECT_EQ(compose_os_error(c.message, c.code), c.text);
 }
 
+TEST(ErrorText, CallFailureNamesTheCallAndOnlyItsOwnError) {
+    EXPECT_EQ(compose_call_failure("OpenGL のピクセル形式を設定できませんでした", "ChoosePixelFormat", ""),
+              "OpenGL のピクセル形式を設定できませんでした (ChoosePixelFormat)");
+    EXPECT_EQ(
+        compose_call_failure("OpenGL コンテキストを作成できませんでした", "wglCreateContext",
+                             "The pixel format is invalid. (0x800707D0)"),
+        "OpenGL コンテキストを作成できませんでした (wglCreateContext): The pixel format is invalid. (0x800707D0)");
+}
+
 }  // namespace
 }  // namespace platform

@@ -44,3 +44,9 @@ TEST(GlRendererChoice, OpenGL3OnlyWithBoth33AndGlsl330) {
     for (const auto& c : cases)
         EXPECT_EQ(platform::choose_gl_renderer(c.gl, c.glsl), c.want) << c.gl << " / " << c.glsl;
 }
+
+TEST(GlRendererChoice, WglAnswersThatNameNoEntryPoint) {
+    for (const std::intptr_t answer : {0, 1, 2, 3, -1}) EXPECT_FALSE(platform::wgl_entry_offered(answer)) << answer;
+    for (const std::intptr_t answer : {std::intptr_t{4}, std::intptr_t{-2}, std::intptr_t{0x7ffe1234}})
+        EXPECT_TRUE(platform::wgl_entry_offered(answer)) << answer;
+}

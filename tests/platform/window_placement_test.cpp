@@ -21,10 +21,37 @@ TEST(WindowPlacement, RoundTrips) {
 TEST(WindowPlacement, RejectsBrokenFiles) {
     for (const char* text : {"", "1 2 3", "10 10 5 20 0 96", "10 10 20 10 0 96", "0 0 100 100 2 96",
                              "0 0 100 100 0 96 junk", "a b c d e f", "0 0 100 100 99999999999999999999 96",
-                             "0 0 100 100 0", "0 0 100 100 0 0", "0 0 100 100 0 -96"}) {
+                             "0 0 100 100", "0 0 100 100 2", "0 0 100 100 0 0", "0 0 100 100 0 -96"}) {
         EXPECT_FALSE(parse_window_placement(text).has_value()) << text;
     }
     EXPECT_TRUE(parse_window_placement("0 0 100 100 0 96\r\n").has_value());
+}
+
+// The earlier version wrote five fields, no DPI, and applied the rectangle as it stood: such a
+// file is read as a placement taken at the DPI of the monitor it lands on, so an upgrading user
+// finds the window where it was, at its size.
+TEST(WindowPlacement, FiveFieldsAreTakenAtTheLandingMonitorsDpi) {
+    for (const char* text : {"-1200 40 -100 800 1\n", "-1200 40 -100 800 1", "-1200 40 -100 800 1 \r\n"}) {
+        SCOPED_TRACE(text);
+        const auto read = parse_window_placement(text);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->left, -1200);
+        EXPECT_EQ(read->top, 40);
+        EXPECT_EQ(read->right, -100);
+        EXPECT_EQ(read->bottom, 800);
+        EXPECT_TRUE(read->maximized);
+        EXPECT_EQ(read->dpi, platform::kDpiOfLandingMonitor);
+    }
+    const WindowPlacement old = *parse_window_placement("100 50 1196 829 0\n");
+    for (const int dpi : {96, 144, 192}) {
+        const WindowPlacement placed = platform::rescale_placement(old, {}, dpi, {16, 62, 16, 16});
+        EXPECT_EQ(placed.left, 100);
+        EXPECT_EQ(placed.top, 50);
+        EXPECT_EQ(placed.right, 1196) << dpi;
+        EXPECT_EQ(placed.bottom, 829) << dpi;
+        EXPECT_FALSE(placed.maximized);
+        EXPECT_EQ(placed.dpi, dpi);  // saved at that DPI from now on
+    }
 }
 
 TEST(WindowPlacement, OuterSizeIsTheScaledClientAreaInItsFrame) {

@@ -21,7 +21,7 @@ inline ui::FontReader wine_prefix_reader(const std::filesystem::path& source_dir
         if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
         files["C:\\Windows\\Fonts\\" + line.substr(0, tab)] = line.substr(tab + 1);
     }
-    return [files](const std::string& path) -> std::optional<std::vector<unsigned char>> {
+    return [files](const std::string& path) -> std::optional<platform::FileBytes> {
         const auto it = files.find(path);
         if (it == files.end()) return std::nullopt;
         return ui::read_font_file(it->second);

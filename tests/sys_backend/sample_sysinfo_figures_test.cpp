@@ -136,27 +136,3 @@ TEST(BrandSource, RegistryOnlyOnArm64) {
     };
     for (const auto& c : cases) EXPECT_EQ(sysinfo::figures::brand_source(c.machine), c.want) << c.machine.value_or(0);
 }
-
-TEST(OwnerMerge, SessionListFirstTokenWhereItIsSilent) {
-    using sysinfo::figures::merge_owner;
-    using sysinfo::figures::wants_token_owner;
-    const std::optional<std::string> none;
-    const std::string user = "S-1-5-21-1-2-3-1001";
-    const std::string other = "S-1-5-21-1-2-3-1002";
-    const struct {
-        std::optional<std::string> listed;
-        std::optional<std::string> token;
-        std::optional<std::string> want;
-    } cases[] = {
-        {user, none, user},
-        {none, other, other},
-        {user, other, user},
-        {none, none, none},
-    };
-    for (const auto& c : cases) EXPECT_EQ(merge_owner(c.listed, c.token), c.want);
-
-    EXPECT_TRUE(wants_token_owner(false, false));
-    EXPECT_FALSE(wants_token_owner(true, false));  // listed: the token is never opened
-    EXPECT_FALSE(wants_token_owner(false, true));  // known from an earlier refresh
-    EXPECT_FALSE(wants_token_owner(true, true));
-}

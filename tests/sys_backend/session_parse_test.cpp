@@ -24,7 +24,7 @@ std::string describe(const Rows& rows) {
     return out;
 }
 
-TEST(QueryUserOutput, RowsByColumnPosition) {
+TEST(QueryUserOutput, RowsByTheirIdColumn) {
     const struct {
         const char* what;
         std::string output;
@@ -38,14 +38,14 @@ TEST(QueryUserOutput, RowsByColumnPosition) {
         {"every leading > removed", kHeader + ">>bob rdp-tcp#3 2 Active\n", {{"bob", "2", "Active", "rdp-tcp#3"}}},
         {"> alone is an empty user", kHeader + "> console 1 Active\n", {{"", "1", "Active", "console"}}},
         {"> inside the name stays", kHeader + "a>b console 1 Active\n", {{"a>b", "1", "Active", "console"}}},
-        {"no session name shifts the columns",
+        {"no session name: the ID follows the user",
          kHeader + " bob                                       2  Disc          5    5/1/2024 8:00 AM\r\n",
-         {{"bob", "Disc", "5", "2"}}},
-        {"fewer than four columns", kHeader + " carol console 3\r\n", {}},
+         {{"bob", "2", "Disc", ""}}},
+        {"no state after the ID", kHeader + " carol console 3\r\n", {}},
+        {"no ID in the second or third column", kHeader + " dan console rdp 4 Active\r\n", {}},
+        {"digits with letters are a session name", kHeader + " eve 1a 5 Active\r\n", {{"eve", "5", "Active", "1a"}}},
         {"blank line", kHeader + "   \t \r\n >dave console 1 Active\r\n", {{"dave", "1", "Active", "console"}}},
-        {"blank line before the header: the header is a row",
-         "\r\n" + kHeader,
-         {{"USERNAME", "ID", "STATE", "SESSIONNAME"}}},
+        {"blank line before the header: the header has no ID and is no row", "\r\n" + kHeader, {}},
         {"no line feed at the end", kHeader + "erin console 1 Active", {{"erin", "1", "Active", "console"}}},
         {"LF only, several rows",
          "header\nu1 s1 1 Active\nu2 s2 2 Disc\n",
@@ -71,6 +71,42 @@ TEST(QueryUserOutput, RowsByColumnPosition) {
         SCOPED_TRACE(c.what);
         const Rows rows = parse_query_user(c.output);
         EXPECT_EQ(describe(rows), describe(c.rows));
+    }
+}
+
+// `query user` in the layout Windows 11 prints (the Japanese one as the query.exe double holds
+// it): the caller's console session (marked ">"), a Remote Desktop session and disconnected
+// sessions, which have no session name.
+TEST(QueryUserOutput, RecordedOutputs) {
+    const struct {
+        const char* what;
+        std::string output;
+        Rows rows;
+    } cases[] = {
+        {"English",
+         " USERNAME              SESSIONNAME        ID  STATE   IDLE TIME  LOGON TIME\r\n"
+         ">administrator         console             1  Active      none   12/16/2026 9:02 AM\r\n"
+         " svc-backup                                2  Disc         1:05  12/15/2026 6:22 PM\r\n"
+         " kobayashi             rdp-tcp#12          3  Active          .  12/16/2026 8:40 AM\r\n",
+         {{"administrator", "1", "Active", "console"},
+          {"svc-backup", "2", "Disc", ""},
+          {"kobayashi", "3", "Active", "rdp-tcp#12"}}},
+        {"Japanese",
+         " ユーザー名            セッション名       ID  状態    アイドル時間   ログオン時刻\r\n"
+         ">taro                  console             1  アクティブ      なし   2026/12/16 9:02\r\n"
+         " hanako                                    2  切断            1:05   2026/12/15 18:22\r\n"
+         " jiro                  rdp-tcp#3           3  アクティブ         .   2026/12/16 8:40\r\n",
+         {{"taro", "1", "アクティブ", "console"},
+          {"hanako", "2", "切断", ""},
+          {"jiro", "3", "アクティブ", "rdp-tcp#3"}}},
+        {"disconnected session with a large ID and an idle time in days",
+         " USERNAME              SESSIONNAME        ID  STATE   IDLE TIME  LOGON TIME\r\n"
+         " yamada                                   17  Disc        2+03:11  12/13/2026 7:58 AM\r\n",
+         {{"yamada", "17", "Disc", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(describe(parse_query_user(c.output)), describe(c.rows));
     }
 }
 

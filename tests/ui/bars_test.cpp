@@ -147,7 +147,7 @@ protected:
         dir = std::filesystem::temp_directory_path() /
               ("pellora_tabs_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
-        app.settings_dir = dir;
+        app.settings_file = config::SettingsFile(dir);
         app.palette = ui::theme_palette(1);
         app.settings.active_tab = Tab::Performance;
         imgui.frame([&] {});

@@ -1,13 +1,16 @@
 // Glyphs on demand, with the CJK face of the test fonts: the texts a frame draws bring their
-// characters into the atlas before the next frame, in one build per burst, and keep them
-// across a change of scale.
+// characters into a new atlas built on a worker, in one build per burst, put in place between
+// frames, and kept across a change of scale.
 #include "ui/glyph_demand.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
@@ -30,7 +33,7 @@ constexpr const char* kProcessName = "髙橋﨑①㈱ｶﾀｶﾅ〜鷗𠮷.exe"
 constexpr const char* kNoFaceText = "\u0378\u0379\U0010FFFD\U000E0080";
 
 // The CJK face as meiryo.ttc; every other path reads nothing.
-std::optional<std::vector<unsigned char>> cjk_only(const std::string& path) {
+std::optional<platform::FileBytes> cjk_only(const std::string& path) {
     if (path != ui::kJpFontCandidates[2]) return std::nullopt;
     return ui::read_font_file(kCjkFontPath);
 }
@@ -54,6 +57,17 @@ std::u32string missing_from(const ui::FontSet& fonts, std::string_view text) {
     return missing;
 }
 
+// The build that runs, once it is done: a test waits for the effect, with a generous limit for
+// a busy machine and the sanitizers.
+std::optional<ui::BuiltAtlas> wait_built(ui::GlyphDemand& demand, const ui::FontSet& current) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (demand.building() && std::chrono::steady_clock::now() < deadline) {
+        if (std::optional<ui::BuiltAtlas> built = demand.take_built(current)) return built;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
 class GlyphDemand : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,7 +75,18 @@ protected:
         fonts = ui::build_fonts(atlas, cjk_faces(), 1.0f);
     }
 
+    // Builds what waits and makes it the current set.
+    bool build_waiting() {
+        demand.start_build(fonts, {});
+        std::optional<ui::BuiltAtlas> built = wait_built(demand, fonts);
+        if (!built) return false;
+        next_atlas = std::move(built->atlas);
+        fonts = std::move(built->fonts);
+        return true;
+    }
+
     ImFontAtlas atlas;
+    std::unique_ptr<ImFontAtlas> next_atlas;
     ui::FontSet fonts;
     ui::GlyphDemand demand;
 };
@@ -70,11 +95,14 @@ TEST_F(GlyphDemand, CharactersNoFaceHasAreRememberedAndNeverBuild) {
     EXPECT_NE(missing_from(fonts, kProcessName), U"");  // the starting set lacks them
     demand.note(kNoFaceText, fonts);
     EXPECT_FALSE(demand.pending());
-    EXPECT_FALSE(demand.apply(atlas, fonts));
+    demand.start_build(fonts, {});
+    EXPECT_FALSE(demand.building());
 
     demand.note(kProcessName, fonts);
-    ASSERT_TRUE(demand.apply(atlas, fonts));
+    EXPECT_TRUE(demand.pending());
+    ASSERT_TRUE(build_waiting());
     EXPECT_EQ(missing_from(fonts, kProcessName), U"");
+    EXPECT_NE(next_atlas->TexPixelsRGBA32, nullptr);  // made on the worker, ready to upload
     // Neither the new characters nor those of no face ask again after the build.
     demand.note(std::string(kProcessName) + kNoFaceText, fonts);
     EXPECT_FALSE(demand.pending());
@@ -94,32 +122,72 @@ TEST_F(GlyphDemand, CharactersBehindLongAsciiRunsAreFound) {
         "abcdefg" +
             std::string(kProcessName),
         fonts);
-    ASSERT_TRUE(demand.apply(atlas, fonts));
+    ASSERT_TRUE(build_waiting());
     EXPECT_EQ(missing_from(fonts, kProcessName), U"");
 }
 
-TEST_F(GlyphDemand, ABurstOfAThousandKanjiIsOneBuild) {
-    std::vector<std::string> texts;  // ten texts of a hundred new kanji each
+std::vector<std::string> new_kanji_texts(const ui::FontSet& fonts, std::size_t texts, std::size_t per_text,
+                                         char32_t from = 0x4E00) {
+    std::vector<std::string> out;
     std::string text;
-    std::size_t count = 0;
-    for (char32_t c = 0x4E00; c <= 0x9FFF && count < 1000; ++c) {
+    for (char32_t c = from; c <= 0x9FFF && out.size() < texts; ++c) {
         if (baked_everywhere(fonts, c) || !cjk_faces()->has_glyph(c)) continue;
         platform::append_utf8(text, c);
-        if (++count % 100 == 0) texts.push_back(std::exchange(text, {}));
+        if (platform::decode_utf8(text).size() == per_text) out.push_back(std::exchange(text, {}));
     }
-    ASSERT_EQ(count, 1000u);
-    for (const std::string& t : texts) demand.note(t, fonts);
-    EXPECT_TRUE(demand.apply(atlas, fonts));
-    EXPECT_FALSE(demand.apply(atlas, fonts));
-    EXPECT_EQ(fonts.added.size(), 1000u);
-    for (const std::string& t : texts) EXPECT_EQ(missing_from(fonts, t), U"");
-    // The fonts of the set are the atlas's own after the build.
-    EXPECT_EQ(fonts.proportional.front().font, atlas.Fonts[0]);
+    return out;
 }
 
-// The whole program: a refresh brings the process, the frame draws it, and before the next frame
-// the host's step builds the atlas; a change of scale keeps what was added.
-TEST(GlyphDemandApp, AFrameThatDrawsANameBringsItsCharactersBeforeTheNextFrame) {
+TEST_F(GlyphDemand, ABurstOfAThousandKanjiIsOneBuild) {
+    const std::vector<std::string> texts = new_kanji_texts(fonts, 10, 100);  // ten texts of a hundred
+    ASSERT_EQ(texts.size(), 10u);
+    for (const std::string& t : texts) demand.note(t, fonts);
+    ASSERT_TRUE(build_waiting());
+    EXPECT_FALSE(demand.pending());
+    EXPECT_FALSE(demand.building());
+    EXPECT_EQ(fonts.added.size(), 1000u);
+    for (const std::string& t : texts) EXPECT_EQ(missing_from(fonts, t), U"");
+    // The fonts of the set are the new atlas's own.
+    EXPECT_EQ(fonts.proportional.front().font, next_atlas->Fonts[0]);
+}
+
+// The current atlas keeps drawing while a build runs; what arrives meanwhile waits for the next.
+TEST_F(GlyphDemand, CharactersArrivingDuringABuildGoIntoTheNextOne) {
+    const std::vector<std::string> texts = new_kanji_texts(fonts, 2, 50);
+    ASSERT_EQ(texts.size(), 2u);
+    demand.note(texts[0], fonts);
+    demand.start_build(fonts, {});
+    ASSERT_TRUE(demand.building());
+    demand.note(texts[1], fonts);
+    EXPECT_TRUE(demand.pending());
+    demand.start_build(fonts, {});  // one build at a time
+    std::optional<ui::BuiltAtlas> first = wait_built(demand, fonts);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(missing_from(first->fonts, texts[0]), U"");
+    EXPECT_NE(missing_from(first->fonts, texts[1]), U"");
+    EXPECT_NE(missing_from(fonts, texts[0]), U"");  // the current atlas is untouched
+    fonts = std::move(first->fonts);
+    next_atlas = std::move(first->atlas);
+    ASSERT_TRUE(demand.pending());
+    ASSERT_TRUE(build_waiting());
+    EXPECT_EQ(missing_from(fonts, texts[0] + texts[1]), U"");
+}
+
+// A change of scale while a build runs makes its atlas useless; its characters are not lost.
+TEST_F(GlyphDemand, ABuildForAnotherScaleIsDroppedAndItsCharactersWait) {
+    demand.note(kProcessName, fonts);
+    demand.start_build(fonts, {});
+    ImFontAtlas rescaled_atlas;
+    const ui::FontSet rescaled = ui::build_fonts(rescaled_atlas, cjk_faces(), 1.5f, fonts.added);
+    EXPECT_FALSE(wait_built(demand, rescaled));
+    EXPECT_FALSE(demand.building());
+    EXPECT_TRUE(demand.pending());
+}
+
+// The whole program: a refresh brings the process, the frame draws it, and the host's step
+// between frames starts a build, then swaps its atlas in once done; a change of scale keeps what
+// was added, and a refused upload keeps the atlas before.
+TEST(GlyphDemandApp, AFrameThatDrawsANameBringsItsCharactersSoonAfter) {
     if (!cjk_faces()->jp) GTEST_SKIP() << kCjkFontPath << " is not installed";
     reset_fake_backend();
     const std::filesystem::path dir = fresh_test_dir("pellora_glyphs_test_");
@@ -137,18 +205,43 @@ TEST(GlyphDemandApp, AFrameThatDrawsANameBringsItsCharactersBeforeTheNextFrame) 
     row.name = kProcessName;
     app->processes.push_back(row);
     EXPECT_FALSE(app->prepare_frame());  // nothing drawn yet, nothing to add
+    EXPECT_FALSE(app->glyphs.building());
 
     ImGui::NewFrame();
     ui::update_frame(*app, imgui.context(), window);
     ImGui::Render();
-    EXPECT_EQ(window.repaints.back(), 0.0);  // the next frame at once
-    EXPECT_TRUE(app->prepare_frame());
+    EXPECT_EQ(window.repaints.back(), 0.0);  // the next frame at once, to start the build
+    ImFontAtlas* const first_atlas = ImGui::GetIO().Fonts;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    bool swapped = false;
+    while (!swapped && std::chrono::steady_clock::now() < deadline) {
+        swapped = app->prepare_frame();
+        if (!swapped) {
+            EXPECT_TRUE(app->glyphs.building());
+            EXPECT_EQ(ImGui::GetIO().Fonts, first_atlas);  // the current atlas draws meanwhile
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_TRUE(swapped);
+    app->on_fonts_uploaded(true);
+    EXPECT_NE(ImGui::GetIO().Fonts, first_atlas);
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0], app->fonts.proportional.front().font);
     EXPECT_EQ(missing_from(app->fonts, kProcessName), U"");
     EXPECT_FALSE(app->prepare_frame());
 
     app->on_dpi_changed(1.0f, 1.5f);
+    ASSERT_TRUE(app->prepare_frame());
+    app->on_fonts_uploaded(true);
     EXPECT_FLOAT_EQ(app->fonts.proportional.front().font->FontSize, 20.0f);
     EXPECT_EQ(missing_from(app->fonts, kProcessName), U"");
+
+    ImFontAtlas* const drawn = ImGui::GetIO().Fonts;
+    app->on_dpi_changed(1.5f, 2.0f);
+    ASSERT_TRUE(app->prepare_frame());
+    app->on_fonts_uploaded(false);
+    EXPECT_EQ(ImGui::GetIO().Fonts, drawn);
+    EXPECT_FLOAT_EQ(app->fonts.proportional.front().font->FontSize, 20.0f);
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0], app->fonts.proportional.front().font);
     app.reset();
     std::filesystem::remove_all(dir);
 }

@@ -67,20 +67,16 @@ protected:
         EXPECT_FLOAT_EQ(panel->Scroll.y, panel->ScrollMax.y);
     }
 
-    // The item's rectangle when it was drawn in the next frame, none when it was clipped away:
-    // the toolkit's item locator outlines the item on the foreground list.
-    std::optional<ImRect> drawn_rect(ImGuiID id) {
-        ImGui::DebugLocateItem(id);
+    // The item's rectangle as the next frame lays it out (in sight or scrolled away), none when
+    // that frame does not submit it: the toolkit keeps the rectangle of the item that has the
+    // navigation focus. (Its item locator, a debug tool, is compiled out: atlases are built on a
+    // worker thread, which the debug tools' allocation records would reach.)
+    std::optional<ImRect> drawn_rect(ImGuiID id, ImGuiWindow* window) {
+        ImGui::SetFocusID(id, window);
         frame();
-        ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-        const ImDrawList& fg = *ImGui::GetForegroundDrawList();
-        for (const ImDrawVert& v : fg.VtxBuffer) {
-            if (v.col != IM_COL32(0, 255, 0, 255) || std::fabs(v.pos.x) > 1e6f || std::fabs(v.pos.y) > 1e6f) continue;
-            box.Add(v.pos);
-        }
-        if (box.Min.x > box.Max.x) return std::nullopt;
-        box.Expand(-3.5f);  // the locator's margin of 3 and its line, 1 either side of the outline
-        return box;
+        const ImGuiContext& g = *ImGui::GetCurrentContext();
+        if (g.NavId != id || !g.NavIdIsAlive) return std::nullopt;
+        return ImGui::WindowRectRelToAbs(window, window->NavRectRel[ImGuiNavLayer_Main]);
     }
     static bool inside(const ImRect& r, const ImRect& clip) {
         return r.Min.x >= clip.Min.x - 1 && r.Max.x <= clip.Max.x + 1 && r.Min.y >= clip.Min.y - 1 &&
@@ -95,11 +91,11 @@ TEST_F(SmallWindow, ServiceButtonsComeIntoViewWhenThePanelScrolls) {
     ASSERT_GT(panel->ScrollMax.y, 0.0f);
     const ImGuiID start = id_in(panel->ID, {"▶ 開始"});
     const ImGuiID apply = id_in(panel->ID, {"設定を適用"});
-    const std::optional<ImRect> before = drawn_rect(start);
+    const std::optional<ImRect> before = drawn_rect(start, panel);
     EXPECT_TRUE(!before || !inside(*before, panel_view()));  // out of sight at first
     panel_to_end();
     for (const ImGuiID button : {start, apply}) {
-        const std::optional<ImRect> r = drawn_rect(button);
+        const std::optional<ImRect> r = drawn_rect(button, panel);
         ASSERT_TRUE(r);
         EXPECT_TRUE(inside(*r, panel_view()));
     }
@@ -125,7 +121,7 @@ TEST_F(SmallWindow, TableRowsComeIntoViewDownToTheLast) {
         if (c.tab == Tab::PerfMonitor) {
             const std::string& last = app->history.counters.back().id;
             const std::optional<ImRect> r =
-                drawn_rect(ImHashStr("##enabled", 0, ImHashStr(last.data(), last.size(), rows->ID)));
+                drawn_rect(ImHashStr("##enabled", 0, ImHashStr(last.data(), last.size(), rows->ID)), rows);
             ASSERT_TRUE(r);
             EXPECT_TRUE(inside(*r, rows->InnerClipRect));
         }

@@ -13,6 +13,7 @@
 
 #include "platform/command_line.h"
 #include "platform/error_text.h"
+#include "platform/job_fallback.h"
 #include "platform/win/handles.h"
 #include "platform/win/process_attributes.h"
 #include "platform/win/system_error.h"
@@ -54,8 +55,9 @@ std::wstring folder_of(UINT (*get)(LPWSTR, UINT)) {
 std::vector<std::wstring> search_folders() {
     std::vector<std::wstring> folders;
     // The system's own folders first: a writable folder early in PATH must not be able to
-    // stand in for a system command.
-    for (auto get : {&GetSystemDirectoryW, &GetWindowsDirectoryW}) {
+    // stand in for a system command. The shared Windows folder, never a Remote Desktop user's
+    // private one.
+    for (auto get : {&GetSystemDirectoryW, &GetSystemWindowsDirectoryW}) {
         std::wstring folder = folder_of(get);
         if (!folder.empty()) folders.push_back(std::move(folder));
     }
@@ -181,24 +183,21 @@ private:
     bool done_ = false;
 };
 
-// The child's attributes: the handles it may inherit and, where the system offers it, the job
-// it starts in.
+// The child's attributes: the handles it may inherit and, when asked for, the job it starts in.
 class ChildAttributes {
 public:
+    // With `job`, fails where the system does not take the job as an attribute (before Windows 10).
     Status init(HANDLE* inherited, std::size_t count, HANDLE* job) {
         if (!list_.init(job ? 2 : 1)) return os_failure();
         if (!list_.add(PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, count * sizeof(HANDLE))) return os_failure();
-        // Refused before Windows 10: the caller then assigns the job after creating the child.
-        has_job_ = job && list_.add(PROC_THREAD_ATTRIBUTE_JOB_LIST, job, sizeof(HANDLE));
+        if (job && !list_.add(PROC_THREAD_ATTRIBUTE_JOB_LIST, job, sizeof(HANDLE))) return os_failure();
         return ok();
     }
 
     LPPROC_THREAD_ATTRIBUTE_LIST get() { return list_.get(); }
-    bool has_job() const { return has_job_; }
 
 private:
     ProcessAttributeList list_;
-    bool has_job_ = false;
 };
 
 // A job that ends every process in it when its last handle closes: whatever the child starts
@@ -222,10 +221,44 @@ DWORD wait_millis(Clock::time_point deadline) {
 struct SuspendedChild {
     UniqueHandle process;
     UniqueHandle thread;
-    UniqueHandle job;  // null when the system gave none
+    UniqueHandle job;  // null when the child is in no job of ours
     UniqueHandle out;  // our ends of its output pipes
     UniqueHandle err;
 };
+
+struct ProcessThread {
+    UniqueHandle process;
+    UniqueHandle thread;
+};
+
+// The standard streams a child gets: input from NUL, output and error into our pipes.
+struct ChildStreams {
+    HANDLE input;
+    HANDLE output;
+    HANDLE error;
+};
+
+Result<ProcessThread> create_process_suspended(const std::wstring& image, std::wstring& command_line,
+                                               const ChildStreams& streams, HANDLE* job) {
+    HANDLE inherited[] = {streams.input, streams.output, streams.error};
+    ChildAttributes attributes;
+    if (Status s = attributes.init(inherited, std::size(inherited), job); !s) return fail(s.error());
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = streams.input;
+    startup.StartupInfo.hStdOutput = streams.output;
+    startup.StartupInfo.hStdError = streams.error;
+    startup.lpAttributeList = attributes.get();
+
+    PROCESS_INFORMATION info{};
+    const DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT;
+    if (!CreateProcessW(image.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &startup.StartupInfo, &info))
+        return os_failure();
+    return ProcessThread{UniqueHandle(info.hProcess), UniqueHandle(info.hThread)};
+}
 
 Result<SuspendedChild> create_suspended(const std::wstring& image, std::wstring& command_line) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -237,36 +270,24 @@ Result<SuspendedChild> create_suspended(const std::wstring& image, std::wstring&
     Result<OutputPipe> err_pipe = make_output_pipe(&inheritable);
     if (!err_pipe) return fail(err_pipe.error());
 
-    HANDLE inherited[] = {nul.get(), out_pipe->theirs.get(), err_pipe->theirs.get()};
+    const ChildStreams streams{nul.get(), out_pipe->theirs.get(), err_pipe->theirs.get()};
     UniqueHandle job = make_kill_on_close_job();
     HANDLE job_handle = job.get();
-    ChildAttributes attributes;
-    if (Status s = attributes.init(inherited, std::size(inherited), job ? &job_handle : nullptr); !s)
-        return fail(s.error());
-
-    STARTUPINFOEXW startup{};
-    startup.StartupInfo.cb = sizeof(startup);
-    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = nul.get();
-    startup.StartupInfo.hStdOutput = out_pipe->theirs.get();
-    startup.StartupInfo.hStdError = err_pipe->theirs.get();
-    startup.lpAttributeList = attributes.get();
-
-    PROCESS_INFORMATION info{};
-    const DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT;
-    if (!CreateProcessW(image.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                        &startup.StartupInfo, &info))
-        return os_failure();
-    SuspendedChild child{UniqueHandle(info.hProcess), UniqueHandle(info.hThread), std::move(job),
-                         std::move(out_pipe->ours), std::move(err_pipe->ours)};
-    // In the job from its creation where the attribute put it there; else before it runs (a
-    // forced end of this process right here leaves the suspended child behind), so that
-    // nothing it starts can escape it.
-    if (child.job && !attributes.has_job() && !AssignProcessToJobObject(child.job.get(), child.process.get()))
-        child.job.reset();
+    // In the job from its creation where the system applies the attribute; else assigned while
+    // still suspended (a forced end of this process right here leaves the suspended child
+    // behind), so that nothing it starts can escape the job.
+    const ChildCreationSteps<ProcessThread> steps{
+        [&](bool with_job_attribute) {
+            return create_process_suspended(image, command_line, streams, with_job_attribute ? &job_handle : nullptr);
+        },
+        [&](ProcessThread& child) { return job && AssignProcessToJobObject(job.get(), child.process.get()); }};
+    Result<CreatedChild<ProcessThread>> created = create_child_in_job(steps, static_cast<bool>(job));
+    if (!created) return fail(created.error());
+    if (!created->in_job) job.reset();
     // Our copies of the child's ends close on return: the pipes then report their end once the
     // child's are closed.
-    return child;
+    return SuspendedChild{std::move(created->child.process), std::move(created->child.thread), std::move(job),
+                          std::move(out_pipe->ours), std::move(err_pipe->ours)};
 }
 
 // Lets the child run once both readers are ready; ends it when they cannot be.

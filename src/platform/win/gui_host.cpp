@@ -14,13 +14,18 @@
 #include <imgui_impl_win32.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/error_text.h"
+#include "platform/file_write.h"
 #include "platform/frame_skip.h"
 #include "platform/gl_renderer_choice.h"
+#include "platform/placement_restore.h"
 #include "platform/repaint_schedule.h"
+#include "platform/texture_limits.h"
 #include "platform/window_placement.h"
 #include "platform/win/known_folder.h"
 #include "platform/win/system_error.h"
@@ -47,32 +52,71 @@ constexpr int kWglContextMinorVersion = 0x2092;
 constexpr int kWglContextProfileMask = 0x9126;
 constexpr int kWglContextCoreProfileBit = 0x0001;
 
-// The toolkit renderer in use, as one set of entry points, so that the frame loop and the font
-// texture upload never need to know which one runs.
+// The toolkit renderer in use, as one set of entry points, so that the frame loop never needs to
+// know which one runs. Its first new frame makes its device objects, the first font texture
+// among them; every later atlas the host uploads itself.
 struct Renderer {
     bool (*init)();
     void (*shutdown)();
     void (*new_frame)();
     void (*render_draw_data)(ImDrawData*);
-    bool (*create_fonts_texture)();
-    void (*destroy_fonts_texture)();
 };
 
 bool init_opengl3() { return ImGui_ImplOpenGL3_Init("#version 330 core"); }
 
-const Renderer kOpenGL3Renderer{init_opengl3,
-                                ImGui_ImplOpenGL3_Shutdown,
-                                ImGui_ImplOpenGL3_NewFrame,
-                                ImGui_ImplOpenGL3_RenderDrawData,
-                                ImGui_ImplOpenGL3_CreateFontsTexture,
-                                ImGui_ImplOpenGL3_DestroyFontsTexture};
-const Renderer kOpenGL2Renderer{
-    ImGui_ImplOpenGL2_Init,           ImGui_ImplOpenGL2_Shutdown,           ImGui_ImplOpenGL2_NewFrame,
-    ImGui_ImplOpenGL2_RenderDrawData, ImGui_ImplOpenGL2_CreateFontsTexture, ImGui_ImplOpenGL2_DestroyFontsTexture};
+const Renderer kOpenGL3Renderer{init_opengl3, ImGui_ImplOpenGL3_Shutdown, ImGui_ImplOpenGL3_NewFrame,
+                                ImGui_ImplOpenGL3_RenderDrawData};
+const Renderer kOpenGL2Renderer{ImGui_ImplOpenGL2_Init, ImGui_ImplOpenGL2_Shutdown, ImGui_ImplOpenGL2_NewFrame,
+                                ImGui_ImplOpenGL2_RenderDrawData};
 
 std::string_view gl_text(GLenum name) {
     const auto* text = reinterpret_cast<const char*>(glGetString(name));
     return text ? std::string_view(text) : std::string_view();
+}
+
+// A call that fails sets an error and leaves it pending until it is read; the driver keeps a few.
+void clear_gl_errors() {
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+std::string gl_error_text(GLenum error) {
+    char code[32];
+    std::snprintf(code, sizeof code, "OpenGL エラー 0x%04X", static_cast<unsigned>(error));
+    return code;
+}
+
+// The current context's texture limits. The extension list matters only before 2.0, and a core
+// context refuses to give it as one text.
+TextureLimits texture_limits_of_current_context() {
+    const std::string_view version = gl_text(GL_VERSION);
+    const std::string_view extensions = gl_version_number(version) < 200 ? gl_text(GL_EXTENSIONS) : "";
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    clear_gl_errors();
+    return texture_limits_for(version, extensions, max_size);
+}
+
+// Makes a texture of straight RGBA pixels; none, and nothing left behind, when the driver
+// refuses it (a size it cannot take, memory).
+std::optional<GLuint> upload_rgba(const void* pixels, int width, int height, bool clamp_to_edge) {
+    clear_gl_errors();
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    if (tex == 0) return std::nullopt;
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = clamp_to_edge ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &tex);
+        return std::nullopt;
+    }
+    return tex;
 }
 
 // Picks the renderer by the current context's versions. A 1.x context knows no shading
@@ -80,8 +124,7 @@ std::string_view gl_text(GLenum name) {
 const Renderer& renderer_for_current_context() {
     const std::string_view version = gl_text(GL_VERSION);
     const std::string_view glsl = gl_text(GL_SHADING_LANGUAGE_VERSION);
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    clear_gl_errors();
     return choose_gl_renderer(version, glsl) == GlRenderer::OpenGL3 ? kOpenGL3Renderer : kOpenGL2Renderer;
 }
 
@@ -141,7 +184,7 @@ std::filesystem::path app_files_dir(const std::string& app_name) {
     return ec ? std::filesystem::path{} : dir;
 }
 
-class Win32Host final : public WindowControl {
+class Win32Host final : public WindowControl, private PlacementWindow {
 public:
     explicit Win32Host(const WindowOptions& options) : options_(options) {}
     ~Win32Host() override { shutdown(); }
@@ -161,6 +204,7 @@ public:
         schedule_.request_at(RepaintSchedule::Clock::now() + delay);
     }
     std::optional<TextureId> load_texture(std::string_view name, const RgbaImage& image) override;
+    TextureLimits texture_limits() const override { return texture_limits_; }
     float dpi_scale() const override { return dpi_scale_; }
     int take_key_presses(Key key) override {
         int& count = key_presses_[static_cast<size_t>(key)];
@@ -175,11 +219,18 @@ private:
     Status create_gl_context();
     void draw_frame(GuiApp& app);
     void present_frame();
-    // Replaces the renderer's font texture with the atlas as it is now.
-    void upload_font_texture();
+    // The renderer's device objects, with the texture of the first atlas.
+    Status create_font_texture();
+    // Makes the texture of the atlas in io.Fonts and frees the one before; false, with the one
+    // before kept, when the driver refuses it.
+    bool upload_font_texture();
     bool pump_messages();
     SIZE outer_size_for(float inner_w, float inner_h) const;
-    void apply_placement(const WindowPlacement& placement);
+    // PlacementWindow
+    std::optional<MonitorArea> monitor_of(const ScreenRect& rect) const override;
+    FrameInsets frame_at(int dpi) const override;
+    int window_dpi() const override { return window_dpi_; }
+    void set_placement(const WindowPlacement& placement) override;
     void restore_placement();
     void save_placement();
     void shutdown();
@@ -200,10 +251,13 @@ private:
     bool quit_ = false;
     float dpi_scale_ = 1.0f;  // what fonts and style are built for; follows window_dpi_ between frames
     float pending_dpi_scale_ = 0;
-    int window_dpi_ = kBaseDpi;  // the window's own DPI: frame and size arithmetic
+    int window_dpi_ = kBaseDpi;            // the window's own DPI: frame and size arithmetic
+    SuggestedRectangles suggested_rects_;  // held off while the placement is restored
     int client_w_ = 0;
     int client_h_ = 0;
     std::vector<GLuint> textures_;
+    TextureLimits texture_limits_;
+    GLuint font_texture_ = 0;  // the atlas's on screen: the renderer's first, then the host's own
     RepaintSchedule schedule_;
     PresentGate present_gate_;
     int last_window_count_ = 0;
@@ -283,26 +337,43 @@ Status Win32Host::create() {
     return ok();
 }
 
+// The failure of `call`, made right after SetLastError(0): the system's text only when the call
+// itself left an error, never one that an earlier call left behind.
+Error call_failure(std::string_view what, std::string_view call) {
+    const DWORD code = GetLastError();
+    return fail(compose_call_failure(what, call, code != ERROR_SUCCESS ? system_error_text(code) : std::string()));
+}
+
+constexpr std::string_view kNoPixelFormat = "OpenGL のピクセル形式を設定できませんでした";
+constexpr std::string_view kNoContext = "OpenGL コンテキストを作成できませんでした";
+
 Status Win32Host::create_gl_context() {
+    SetLastError(ERROR_SUCCESS);
     hdc_ = GetDC(hwnd_);
+    if (!hdc_) return call_failure(kNoPixelFormat, "GetDC");
     PIXELFORMATDESCRIPTOR pfd{};
     pfd.nSize = sizeof pfd;
     pfd.nVersion = 1;
     pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     pfd.iPixelType = PFD_TYPE_RGBA;
     pfd.cColorBits = 32;
-    int format = ChoosePixelFormat(hdc_, &pfd);
-    if (format == 0 || !SetPixelFormat(hdc_, format, &pfd))
-        return fail("OpenGL のピクセル形式を設定できませんでした: " + last_error_text());
+    SetLastError(ERROR_SUCCESS);
+    const int format = ChoosePixelFormat(hdc_, &pfd);
+    if (format == 0) return call_failure(kNoPixelFormat, "ChoosePixelFormat");
+    SetLastError(ERROR_SUCCESS);
+    if (!SetPixelFormat(hdc_, format, &pfd)) return call_failure(kNoPixelFormat, "SetPixelFormat");
+    SetLastError(ERROR_SUCCESS);
     HGLRC legacy = wglCreateContext(hdc_);
-    if (!legacy) return fail("OpenGL コンテキストを作成できませんでした: " + last_error_text());
+    if (!legacy) return call_failure(kNoContext, "wglCreateContext");
     glrc_ = legacy;
-    if (!wglMakeCurrent(hdc_, legacy)) return fail("OpenGL コンテキストを作成できませんでした: " + last_error_text());
+    SetLastError(ERROR_SUCCESS);
+    if (!wglMakeCurrent(hdc_, legacy)) return call_failure(kNoContext, "wglMakeCurrent");
     // Prefer a 3.3 core context; the legacy one serves where the driver offers no other
     // (Windows' own OpenGL 1.1, old drivers), and the renderer is chosen to suit it.
-    auto create_attribs = reinterpret_cast<CreateContextAttribsFn>(
-        reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
-    if (create_attribs) {
+    const PROC create_attribs_entry = wglGetProcAddress("wglCreateContextAttribsARB");
+    if (wgl_entry_offered(reinterpret_cast<std::intptr_t>(create_attribs_entry))) {
+        const auto create_attribs =
+            reinterpret_cast<CreateContextAttribsFn>(reinterpret_cast<void*>(create_attribs_entry));
         const int attribs[] = {kWglContextMajorVersion,   3, kWglContextMinorVersion, 3, kWglContextProfileMask,
                                kWglContextCoreProfileBit, 0};
         if (HGLRC core = create_attribs(hdc_, nullptr, attribs)) {
@@ -331,26 +402,31 @@ void Win32Host::restore_placement() {
             have = true;
         }
     }
-    RECT rect{saved.left, saved.top, saved.right, saved.bottom};
     // A rectangle left on a monitor that is gone would put the window out of reach.
-    HMONITOR monitor = have ? MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) : nullptr;
-    if (!monitor) {
+    if (!have || !platform::restore_placement(saved, suggested_rects_, *this)) {
         ShowWindow(hwnd_, SW_SHOWDEFAULT);
         UpdateWindow(hwnd_);
         return;
     }
-    // The rectangle keeps its logical size at the scale of the monitor it lands on. Moving there
-    // may change the window's own scale on the way (WM_DPICHANGED); then it is placed once more
-    // at the scale it has now.
-    const FrameInsets saved_frame = frame_insets(saved.dpi);
-    const int target_dpi = dpi_of_scale(ImGui_ImplWin32_GetDpiScaleForMonitor(monitor));
-    apply_placement(rescale_placement(saved, saved_frame, target_dpi, frame_insets(target_dpi)));
-    if (window_dpi_ != target_dpi)
-        apply_placement(rescale_placement(saved, saved_frame, window_dpi_, frame_insets(window_dpi_)));
     UpdateWindow(hwnd_);
 }
 
-void Win32Host::apply_placement(const WindowPlacement& placement) {
+std::optional<MonitorArea> Win32Host::monitor_of(const ScreenRect& rect) const {
+    const RECT r{rect.left, rect.top, rect.right, rect.bottom};
+    HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONULL);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return std::nullopt;
+    const RECT& m = info.rcMonitor;
+    const RECT& w = info.rcWork;
+    return MonitorArea{{m.left, m.top, m.right, m.bottom},
+                       {w.left, w.top, w.right, w.bottom},
+                       dpi_of_scale(ImGui_ImplWin32_GetDpiScaleForMonitor(monitor))};
+}
+
+FrameInsets Win32Host::frame_at(int dpi) const { return frame_insets(dpi); }
+
+void Win32Host::set_placement(const WindowPlacement& placement) {
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
     wp.showCmd = placement.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
@@ -365,29 +441,20 @@ void Win32Host::save_placement() {
     if (!GetWindowPlacement(hwnd_, &wp)) return;
     const RECT& r = wp.rcNormalPosition;
     WindowPlacement p{r.left, r.top, r.right, r.bottom, wp.showCmd == SW_SHOWMAXIMIZED, window_dpi_};
-    std::ofstream out(files_dir_ / L"window_placement.txt", std::ios::binary | std::ios::trunc);
-    out << format_window_placement(p);
+    // Replaced whole, as the settings are: a kill during the save leaves the old placement.
+    replace_whole_file(narrow((files_dir_ / L"window_placement.txt").wstring()), format_window_placement(p));
 }
 
 std::optional<TextureId> Win32Host::load_texture(std::string_view, const RgbaImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4)
         return std::nullopt;
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    if (tex == 0) return std::nullopt;
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLint wrap = clamp_to_edge_ ? GL_CLAMP_TO_EDGE : GL_CLAMP;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.pixels.data());
-    textures_.push_back(tex);
+    const RgbaImage fitted = fit_texture(image, texture_limits_);
+    const std::optional<GLuint> tex = upload_rgba(fitted.pixels.data(), fitted.width, fitted.height, clamp_to_edge_);
+    if (!tex) return std::nullopt;
+    textures_.push_back(*tex);
     present_gate_.invalidate();
-    return static_cast<TextureId>(tex);
+    return static_cast<TextureId>(*tex);
 }
 
 LRESULT CALLBACK Win32Host::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -430,13 +497,16 @@ LRESULT Win32Host::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DPICHANGED: {
         // The frame and the minimum size follow the new scale at once, so that the suggested
-        // rectangle is taken as it is. Rebuilding fonts inside a frame would pull the atlas from
-        // under it: that waits for the next one.
+        // rectangle is taken as it is; while the placement is restored the restore has sized the
+        // window for this scale already. Rebuilding fonts inside a frame would pull the atlas
+        // from under it: that waits for the next one.
         window_dpi_ = std::max<int>(HIWORD(wp), 1);
         pending_dpi_scale_ = static_cast<float>(window_dpi_) / kBaseDpi;
-        const RECT* suggested = reinterpret_cast<const RECT*>(lp);
-        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (suggested_rects_.taken()) {
+            const RECT* suggested = reinterpret_cast<const RECT*>(lp);
+            SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         return 0;
     }
     case WM_PAINT: {
@@ -472,24 +542,40 @@ bool Win32Host::pump_messages() {
     return !quit_;
 }
 
-void Win32Host::upload_font_texture() {
-    renderer_->destroy_fonts_texture();
-    renderer_->create_fonts_texture();
+Status Win32Host::create_font_texture() {
+    clear_gl_errors();
+    renderer_->new_frame();
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR)
+        return fail("文字のテクスチャを作成できませんでした: " + gl_error_text(error));
+    font_texture_ = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(ImGui::GetIO().Fonts->TexID));
+    return ok();
+}
+
+bool Win32Host::upload_font_texture() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (!atlas.TexPixelsRGBA32) return false;
+    const std::optional<GLuint> tex =
+        upload_rgba(atlas.TexPixelsRGBA32, atlas.TexWidth, atlas.TexHeight, clamp_to_edge_);
+    if (!tex) return false;
+    // The renderer's own first texture goes too: the renderer keeps its name, which it only
+    // deletes again at shutdown, and makes no other while it has one.
+    glDeleteTextures(1, &font_texture_);
+    font_texture_ = *tex;
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(*tex)));
+    present_gate_.invalidate();
+    return true;
 }
 
 void Win32Host::draw_frame(GuiApp& app) {
-    // The atlas changes only here, between frames: a build inside a frame would pull it from
+    // The atlas changes only here, between frames: a swap inside a frame would pull it from
     // under the draw lists.
-    bool fonts_changed = false;
     if (pending_dpi_scale_ > 0 && pending_dpi_scale_ != dpi_scale_) {
         float old_scale = dpi_scale_;
         dpi_scale_ = pending_dpi_scale_;
         app.on_dpi_changed(old_scale, dpi_scale_);
-        fonts_changed = true;
     }
     pending_dpi_scale_ = 0;
-    if (app.prepare_frame()) fonts_changed = true;
-    if (fonts_changed) upload_font_texture();
+    if (app.prepare_frame()) app.on_fonts_uploaded(upload_font_texture());
 
     schedule_.begin_frame();
     renderer_->new_frame();
@@ -546,6 +632,7 @@ Status Win32Host::run(const AppCreator& create_app) {
     }
     renderer_ = &renderer;
     backends_ready_ = true;
+    texture_limits_ = texture_limits_of_current_context();
 
     RECT client;
     GetClientRect(hwnd_, &client);
@@ -554,6 +641,10 @@ Status Win32Host::run(const AppCreator& create_app) {
 
     std::unique_ptr<GuiApp> app = create_app(*this);
     app_ = app.get();
+    if (Status fonts = create_font_texture(); !fonts) {
+        app_ = nullptr;
+        return fonts;
+    }
     while (pump_messages()) {
         auto now = RepaintSchedule::Clock::now();
         if (schedule_.frame_due(now)) {
@@ -572,6 +663,7 @@ Status Win32Host::run(const AppCreator& create_app) {
 void Win32Host::shutdown() {
     if (backends_ready_) {
         if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+        if (font_texture_) glDeleteTextures(1, &font_texture_);
         renderer_->shutdown();
         ImGui_ImplWin32_Shutdown();
         backends_ready_ = false;

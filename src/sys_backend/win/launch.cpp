@@ -35,12 +35,13 @@ platform::Status run_new_task(std::string_view command_line, bool as_admin) {
 
 namespace {
 
-// Explorer by its full path in the Windows folder: the usual search would look in this
+// Explorer by its full path in the system's Windows folder: the usual search would look in this
 // program's folder and the current folder first, and start any explorer.exe found there (this
-// tool often runs elevated).
+// tool often runs elevated). On a Remote Desktop Session Host GetWindowsDirectoryW may name a
+// private per-user folder, which holds no Explorer.
 platform::Result<std::string> explorer_path() {
     wchar_t folder[MAX_PATH + 1];
-    const UINT n = GetWindowsDirectoryW(folder, MAX_PATH + 1);
+    const UINT n = GetSystemWindowsDirectoryW(folder, MAX_PATH + 1);
     if (n == 0 || n > MAX_PATH)
         return platform::fail(platform::os_error_text(n == 0 ? GetLastError() : ERROR_BUFFER_OVERFLOW));
     std::wstring path(folder, n);

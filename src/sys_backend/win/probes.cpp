@@ -5,6 +5,7 @@
 #include <dxgi.h>
 
 #include "platform/win/child_process.h"
+#include "platform/win/console_output.h"
 #include "platform/win/handles.h"
 #include "sys_backend/npu_parse.h"
 
@@ -34,7 +35,7 @@ NpuStatus detect_npu_with(const SystemCommand& command) {
     // Neither the exit code nor standard error says anything the output does not.
     const auto run = platform::run_child(command.program, command.args, command.time_limit);
     if (!run) return {};
-    return parse_npu_output(run->stdout_bytes);
+    return parse_npu_output(platform::console_output_text(run->stdout_bytes));
 }
 
 NpuStatus detect_npu() { return detect_npu_with(npu_query_command()); }

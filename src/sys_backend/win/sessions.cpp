@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win/child_process.h"
+#include "platform/win/console_output.h"
 #include "platform/win/wide.h"
 #include "sys_backend/session_parse.h"
 
@@ -36,9 +37,9 @@ SystemCommand query_user_command() { return {"query", {"user"}, kSystemCommandTi
 std::vector<UserSessionRow> list_user_sessions_with(const SystemCommand& command) {
     std::vector<UserSessionRow> rows;
     // The exit status says nothing useful: `query user` fails when it finds no session, which
-    // the empty output already tells.
+    // the empty output already tells. It writes in the console's code page.
     if (const auto run = platform::run_child(command.program, command.args, command.time_limit))
-        rows = parse_query_user(run->stdout_bytes);
+        rows = parse_query_user(platform::console_output_text(run->stdout_bytes));
     return sessions_or_fallback(std::move(rows), user_name_from_environment());
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/win/handles.h"
 #include "platform/win/wide.h"
+#include "sysinfo/account_lookups.h"
 #include "sysinfo/figures.h"
 #include "sysinfo/win/nt_layouts.h"
 #include "sysinfo/win/process_details.h"
@@ -209,6 +210,7 @@ struct ProcessBookkeeping {
     bool have_owner = false;
     bool access_denied = false;
     int detail_attempts = 0;
+    int owner_list_attempts = 0;  // refreshes that looked for it in the session list
 };
 
 struct System::Native {
@@ -224,9 +226,8 @@ struct System::Native {
     bool brand_read = false;
 
     bool accounts_read = false;
-    std::vector<User> accounts;                  // local accounts
-    std::vector<User> owners;                    // owners seen, in order
-    std::unordered_set<std::string> sids_tried;  // resolved or failed: never looked up again
+    std::vector<User> accounts;  // local accounts
+    AccountLookups owner_names{&detail::account_name_of};
 
     std::wstring path_buffer;
 };
@@ -338,8 +339,9 @@ void update_figures(Process& p, const nt::ProcessEntry& entry, Pid pid) {
 // from the previous pass, and the owners it saw for the first time.
 class ProcessRefresh {
 public:
-    ProcessRefresh(System::Native& n, ProcessTable& previous, double elapsed, std::size_t cpu_count)
-        : n_(n), previous_(previous), elapsed_(elapsed), cpu_count_(cpu_count) {}
+    ProcessRefresh(System::Native& n, ProcessTable& previous, double elapsed, std::size_t cpu_count,
+                   std::chrono::steady_clock::time_point now)
+        : n_(n), previous_(previous), elapsed_(elapsed), cpu_count_(cpu_count), now_(now) {}
 
     void add(const nt::ProcessEntry& entry) {
         const Pid pid = pid_of(entry.UniqueProcessId);
@@ -347,13 +349,12 @@ public:
         Process p;
         carry_over(entry, pid, book, p);
         update_figures(p, entry, pid);
-        const std::optional<std::string> listed = listed_owner(pid);
-        if (listed) {
-            p.user_id = figures::merge_owner(listed, p.user_id);
+        read_details(pid, book, p);
+        if (std::optional<std::string> listed = sought_in_session_list(pid, book)) {
+            p.user_id = std::move(listed);
             book.have_owner = true;
             note_owner(*p.user_id);
         }
-        read_details(pid, listed, book, p);
         books[pid] = std::move(book);
         table[pid] = std::move(p);
     }
@@ -381,14 +382,27 @@ private:
         book.cpu_time = cpu_time;
     }
 
-    std::optional<std::string> listed_owner(Pid pid) const {
-        const auto listed = listed_owners_.find(pid);
-        return listed != listed_owners_.end() ? std::optional<std::string>(listed->second) : std::nullopt;
+    // The owner the session list gives, looked for only while neither an earlier refresh nor
+    // the token told it (a process of another account, which this one cannot open), for a few
+    // refreshes. The owners of processes seen before are kept.
+    std::optional<std::string> sought_in_session_list(Pid pid, ProcessBookkeeping& book) {
+        if (book.have_owner || book.owner_list_attempts >= kDetailAttempts) return std::nullopt;
+        ++book.owner_list_attempts;
+        const std::unordered_map<Pid, std::string>& listed = session_list();
+        const auto found = listed.find(pid);
+        return found != listed.end() ? std::optional<std::string>(found->second) : std::nullopt;
+    }
+
+    // One WTSEnumerateProcessesW per refresh at most, and none when every owner is known: on
+    // Windows it is a call to the Terminal Services, and Wine leaks memory with every call.
+    const std::unordered_map<Pid, std::string>& session_list() {
+        if (!listed_owners_) listed_owners_ = detail::session_process_owners();
+        return *listed_owners_;
     }
 
     // The details not read yet, for a few refreshes and never after the open was denied.
-    void read_details(Pid pid, const std::optional<std::string>& listed, ProcessBookkeeping& book, Process& p) {
-        const bool want_owner = figures::wants_token_owner(listed.has_value(), book.have_owner);
+    void read_details(Pid pid, ProcessBookkeeping& book, Process& p) {
+        const bool want_owner = !book.have_owner;
         const bool complete = book.have_exe && book.have_args && !want_owner;
         if (pid == 0 || complete || book.access_denied || book.detail_attempts >= kDetailAttempts) return;
         ++book.detail_attempts;
@@ -404,27 +418,23 @@ private:
             book.have_args = true;
         }
         if (d.owner_sid) {
-            p.user_id = figures::merge_owner(listed, d.owner_sid);
+            p.user_id = std::move(d.owner_sid);
             book.have_owner = true;
             note_owner(*p.user_id);
         }
     }
 
     void note_owner(const std::string& sid) {
-        if (!n_.sids_tried.insert(sid).second) return;
-        if (auto name = detail::account_name_of(sid)) {
-            n_.owners.push_back({sid, *name});
-            owners_changed = true;
-        }
+        if (n_.owner_names.note(sid, now_)) owners_changed = true;
     }
 
     System::Native& n_;
     ProcessTable& previous_;
     const double elapsed_;
     const std::size_t cpu_count_;
-    // The session list names owners that a token would not show (other accounts' processes);
-    // the token serves where the list is silent.
-    const std::unordered_map<Pid, std::string> listed_owners_ = detail::session_process_owners();
+    const std::chrono::steady_clock::time_point now_;
+    // The session list names owners that a token would not show (other accounts' processes).
+    std::optional<std::unordered_map<Pid, std::string>> listed_owners_;
 };
 
 }  // namespace
@@ -433,7 +443,7 @@ void System::refresh_users() {
     Native& n = *native_;
     n.accounts = local_accounts();
     n.accounts_read = true;
-    users_ = merged_users(n.accounts, n.owners);
+    users_ = merged_users(n.accounts, n.owner_names.names());
 }
 
 void System::refresh_processes() {
@@ -448,11 +458,13 @@ void System::refresh_processes() {
     const std::size_t cpu_count = std::max<DWORD>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS), 1);
     if (!n.accounts_read) refresh_users();
 
-    ProcessRefresh refresh(n, processes_, elapsed, cpu_count);
+    ProcessRefresh refresh(n, processes_, elapsed, cpu_count, now);
     for_each_entry(n.spi_buffer, [&](const nt::ProcessEntry& entry) { refresh.add(entry); });
     processes_ = std::move(refresh.table);
     n.books = std::move(refresh.books);
-    if (refresh.owners_changed) users_ = merged_users(n.accounts, n.owners);
+    // An owner shown as "SYSTEM" because its name could not be found gets it once it resolves.
+    const bool retried_owner_resolved = n.owner_names.retry_one(now);
+    if (refresh.owners_changed || retried_owner_resolved) users_ = merged_users(n.accounts, n.owner_names.names());
 }
 
 }  // namespace sysinfo

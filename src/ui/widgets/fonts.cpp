@@ -5,10 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <utility>
 
 // The toolkit's own copy of the rasteriser, private to this file, answers which characters a
@@ -16,6 +12,8 @@
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <imstb_truetype.h>
+
+#include "platform/texture_limits.h"
 
 namespace ui {
 
@@ -38,26 +36,28 @@ const std::string_view kEmojiFontPath = "C:\\Windows\\Fonts\\seguiemj.ttf";
 
 namespace {
 
-// Characters of the UI's texts that ImGui's Japanese set and the script blocks below leave out.
-// A test scans every string literal of the program against the baked ranges: a new text with a
-// character outside them fails there, and the character belongs here.
-constexpr const char* kUiExtraChars =
-    "\u21BB"       // ↻ clockwise open circle arrow
-    "\u2514"       // └ box drawings light up and right
-    "\u25A0"       // ■ black square
-    "\u25B2"       // ▲ black up-pointing triangle
-    "\u25B6"       // ▶ black right-pointing triangle
-    "\u25BC"       // ▼ black down-pointing triangle
-    "\u25CF"       // ● black circle
-    "\u2705"       // ✅ white heavy check mark
-    "\U0001F333"   // 🌳 deciduous tree
-    "\U0001F3A8"   // 🎨 artist palette
-    "\U0001F464"   // 👤 bust in silhouette
-    "\U0001F465"   // 👥 busts in silhouette
-    "\U0001F4BE"   // 💾 floppy disk
-    "\U0001F4CB"   // 📋 clipboard
-    "\U0001F50C"   // 🔌 electric plug
-    "\U0001F9F9";  // 🧹 broom
+// Every character of the program's own texts beyond ASCII and kana (and the ellipsis that cut
+// texts end with, and the panels' names): a test scans every string literal of the program and
+// fails on a character missing here, which then belongs here. Both starting sets have them.
+constexpr const char* kUiTextChars =
+    "—•…↻└■▲▶▼●✅一上下不中主了代以仮件低作使係保信値停備働優文字"
+    "先光入全内再処出分切列初別利制刻前力効動化即参取受可台合名告在均"
+    "報場変外大失始子存学完定実対小履常平度座延式強形待得必応性情想態"
+    "成戻所手択拠持挙接描搭操敗数整新昇明易時更書替最有期未本検構標権"
+    "橙機止歴求済準無照物特状率現理用画登監確示秒移種稼空答管簡索累細"
+    "終統続緑者能自色荷蔵行表装要見視覧親角計記設詳認読調論警護象負起"
+    "足跡身載込近追送通速遅適選部量録閉開間関降限非面順類高黄？�🌳🎨"
+    "👤👥💾📋🔌🧹";
+
+// The small starting set, where the whole one does not fit the renderer's largest texture: ASCII,
+// kana, the CJK punctuation and the replacement character; the UI's own texts are added to it,
+// everything else comes on demand.
+constexpr ImWchar kSmallRanges[] = {
+    0x0020, 0x007E,  // ASCII
+    0x3000, 0x30FF,  // CJK punctuation, hiragana, katakana
+    0xFFFD, 0xFFFD,  // what the toolkit draws for a character it lacks
+    0,
+};
 
 // The Latin and punctuation that names and titles use most. Other scripts come on demand, when
 // a text needs them: a smaller starting set is a faster start.
@@ -169,24 +169,10 @@ bool has_unicode_cmap(const Bytes& b, const Table& cmap) {
 
 }  // namespace
 
-std::optional<std::vector<unsigned char>> read_font_file(const std::string& utf8_path) {
-    namespace fs = std::filesystem;
-    try {
-        // On Windows the path converts to UTF-16 here, and text that is not UTF-8 throws.
-        const fs::path path(std::u8string(utf8_path.begin(), utf8_path.end()));
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) return std::nullopt;
-        const std::uintmax_t size = fs::file_size(path, ec);
-        if (ec || size == 0 || size > kMaxFontFileBytes) return std::nullopt;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
-        return bytes;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+std::optional<platform::FileBytes> read_font_file(const std::string& utf8_path) {
+    platform::Result<platform::FileBytes> mapped = platform::map_file(utf8_path, kMaxFontFileBytes);
+    if (!mapped) return std::nullopt;
+    return std::move(mapped).value();
 }
 
 bool is_usable_font(std::span<const unsigned char> data) {
@@ -216,8 +202,8 @@ std::optional<FontFile> find_font(std::span<const std::string_view> candidates, 
     if (!read) return std::nullopt;
     for (const std::string_view candidate : candidates) {
         std::string path(candidate);
-        std::optional<std::vector<unsigned char>> bytes = read(path);
-        if (bytes && is_usable_font(*bytes)) return FontFile{std::move(path), std::move(*bytes)};
+        std::optional<platform::FileBytes> bytes = read(path);
+        if (bytes && is_usable_font(bytes->bytes())) return FontFile{std::move(path), std::move(*bytes)};
     }
     return std::nullopt;
 }
@@ -259,7 +245,7 @@ const std::vector<ImWchar>& glyph_ranges() {
         ImFontGlyphRangesBuilder builder;
         builder.AddRanges(japanese.GetGlyphRangesJapanese());
         builder.AddRanges(kScriptRanges);
-        builder.AddText(kUiExtraChars);
+        builder.AddText(kUiTextChars);
         ImVector<ImWchar> built;
         builder.BuildRanges(&built);
         return std::vector<ImWchar>(built.begin(), built.end());
@@ -269,10 +255,9 @@ const std::vector<ImWchar>& glyph_ranges() {
 
 namespace {
 
-std::vector<ImWchar> ranges_with(const std::vector<char32_t>& added) {
-    if (added.empty()) return glyph_ranges();
+std::vector<ImWchar> ranges_with(const std::vector<ImWchar>& base, std::span<const char32_t> added) {
     ImFontGlyphRangesBuilder builder;
-    builder.AddRanges(glyph_ranges().data());
+    builder.AddRanges(base.data());
     for (const char32_t c : added)
         if (c > 0 && c <= IM_UNICODE_CODEPOINT_MAX) builder.AddChar(static_cast<ImWchar>(c));
     ImVector<ImWchar> built;
@@ -302,14 +287,33 @@ ImFontConfig face_config(float pt, float dpi_scale, bool merge, const char* role
     return cfg;
 }
 
-// The atlas borrows the bytes; the FontSet keeps them alive for as long as the atlas uses them.
+// The atlas reads the face's mapped bytes in place. A face the atlas does not own it copies, once
+// per size the face is added at (tens of megabytes for a CJK face), so the bytes are handed over
+// as its own and taken back by build_and_clear_input before the atlas could free them.
 ImFont* add_file(ImFontAtlas& atlas, const FontFile& file, const ImFontConfig& base) {
     ImFontConfig cfg = base;
     cfg.FontData = const_cast<unsigned char*>(file.bytes.data());
     cfg.FontDataSize = static_cast<int>(file.bytes.size());
-    cfg.FontDataOwnedByAtlas = false;
+    cfg.FontDataOwnedByAtlas = true;
     cfg.FontNo = 0;
     return atlas.AddFont(&cfg);
+}
+
+bool is_face_data(const FontFaces& faces, const void* data) {
+    for (const std::optional<FontFile>* face : {&faces.jp, &faces.mono, &faces.symbol, &faces.emoji})
+        if (*face && (*face)->bytes.data() == data) return true;
+    return false;
+}
+
+// Builds the atlas, then drops its input (the fonts' configurations and the built-in font's
+// decompressed data): the glyphs and the texture are all that drawing needs, and every later
+// build adds the faces again.
+bool build_and_clear_input(ImFontAtlas& atlas, const FontFaces& faces) {
+    const bool built = atlas.Build();
+    for (ImFontConfig& cfg : atlas.ConfigData)
+        if (is_face_data(faces, cfg.FontData)) cfg.FontData = nullptr;  // borrowed, never the atlas's to free
+    atlas.ClearInputData();
+    return built;
 }
 
 ImFont* add_builtin(ImFontAtlas& atlas, ImFontConfig cfg) {
@@ -317,10 +321,16 @@ ImFont* add_builtin(ImFontAtlas& atlas, ImFontConfig cfg) {
     return atlas.AddFontDefault(&cfg);
 }
 
-void reset(ImFontAtlas& atlas) {
+// Toolkits pick a texture width of up to 4096 by the glyphs' area; under a smaller limit the
+// width is the limit, so the glyphs grow the height alone. The height is rounded up to a power
+// of two only where the renderer needs it.
+void reset(ImFontAtlas& atlas, const platform::TextureLimits& limits) {
     atlas.Clear();
-    // The texture is as high as its glyphs need, not the next power of two.
-    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    atlas.TexDesiredWidth = limits.max_side < 4096 ? platform::power_of_two_floor(limits.max_side) : 0;
+    if (limits.power_of_two_sides)
+        atlas.Flags &= ~ImFontAtlasFlags_NoPowerOfTwoHeight;
+    else
+        atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 }
 
 // The symbol and emoji faces, merged into the font last added, for what the faces before lack.
@@ -329,52 +339,120 @@ void add_symbol_faces(ImFontAtlas& atlas, const FontFaces& faces, float pt, floa
     if (faces.emoji) add_file(atlas, *faces.emoji, face_config(pt, dpi_scale, true, "emoji", ranges));
 }
 
-bool bake_families(ImFontAtlas& atlas, const FontFaces& faces, FontSet& set) {
-    const ImWchar* ranges = set.ranges->data();
+// What one attempt bakes. The plans are tried in order until one fits the largest texture.
+struct AtlasPlan {
+    bool whole_start;  // glyph_ranges(); else small_glyph_ranges(), the rest on demand
+    bool headings;     // the heading size baked; else headings are the default size enlarged
+    bool monospace;    // a monospace family of its own; else monospace text is proportional
+};
+constexpr AtlasPlan kAtlasPlans[] = {
+    {true, true, true},
+    {false, true, true},
+    {false, false, true},
+    {false, false, false},
+};
+
+// Bakes the families; false when the toolkit fails or the texture is beyond the limits.
+bool bake_families(ImFontAtlas& atlas, const FontFaces& faces, const AtlasPlan& plan,
+                   const std::vector<ImWchar>& range_list, const platform::TextureLimits& limits, FontSet& set) {
+    reset(atlas, limits);
+    set.proportional.clear();
+    set.monospace.clear();
+    const ImWchar* ranges = range_list.data();
     const float scale = set.dpi_scale;
     for (const float pt : kProportionalPts) {
+        if (pt != kDefaultFontPt && !plan.headings) continue;
         ImFont* font = add_file(atlas, *faces.jp, face_config(pt, scale, false, "jp_font", ranges));
         add_symbol_faces(atlas, faces, pt, scale, ranges);
         set.proportional.push_back({font, pt});
     }
     for (const float pt : kMonospacePts) {
+        if (!plan.monospace) break;
         const ImFontConfig cfg = face_config(pt, scale, false, "monospace", ranges);
         ImFont* font = faces.mono ? add_file(atlas, *faces.mono, cfg) : add_builtin(atlas, cfg);
         add_file(atlas, *faces.jp, face_config(pt, scale, true, "jp_font", ranges));
         add_symbol_faces(atlas, faces, pt, scale, ranges);
         set.monospace.push_back({font, pt});
     }
-    return atlas.Build();
+    return build_and_clear_input(atlas, faces) && platform::fits(limits, atlas.TexWidth, atlas.TexHeight);
+}
+
+std::vector<char32_t> unique_in_order(const std::vector<char32_t>& chars) {
+    std::vector<char32_t> sorted = chars;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<char32_t> out;
+    for (const char32_t c : chars) {
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), c);
+        if (at == sorted.end() || *at != c) continue;
+        out.push_back(c);
+        sorted.erase(at);  // later copies find nothing
+    }
+    return out;
+}
+
+// Bakes the plan's starting set with as many of the added characters, first asked first, as fit:
+// all of them when they do, else the most found by halving. False when not even the starting set
+// fits.
+bool bake_with_added(ImFontAtlas& atlas, const FontFaces& faces, const AtlasPlan& plan,
+                     const std::vector<char32_t>& added, const platform::TextureLimits& limits, FontSet& set) {
+    const std::vector<ImWchar>& base = plan.whole_start ? glyph_ranges() : small_glyph_ranges();
+    const auto bake = [&](std::size_t count) {
+        return bake_families(atlas, faces, plan, ranges_with(base, std::span(added).first(count)), limits, set);
+    };
+    std::size_t kept = added.size();
+    if (!bake(kept)) {
+        if (added.empty() || !bake(0)) return false;
+        std::size_t low = 0, high = kept, baked = 0;  // low fits, high does not
+        while (high - low > 1) {
+            baked = low + (high - low) / 2;
+            (bake(baked) ? low : high) = baked;
+        }
+        kept = low;
+        if (baked != kept && !bake(kept)) return false;
+    }
+    set.added.assign(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(kept));
+    return true;
 }
 
 }  // namespace
 
+const std::vector<ImWchar>& small_glyph_ranges() {
+    static const std::vector<ImWchar> ranges = [] {
+        ImFontGlyphRangesBuilder builder;
+        builder.AddRanges(kSmallRanges);
+        builder.AddText(kUiTextChars);
+        ImVector<ImWchar> built;
+        builder.BuildRanges(&built);
+        return std::vector<ImWchar>(built.begin(), built.end());
+    }();
+    return ranges;
+}
+
 FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const FontFaces> faces, float dpi_scale,
-                    std::vector<char32_t> added) {
+                    const std::vector<char32_t>& added, const platform::TextureLimits& limits, int first_plan) {
     FontSet set;
     set.dpi_scale = sane_dpi_scale(dpi_scale);
-    reset(atlas);
 
     if (faces && faces->jp) {
-        std::sort(added.begin(), added.end());
-        added.erase(std::unique(added.begin(), added.end()), added.end());
-        set.ranges = std::make_shared<const std::vector<ImWchar>>(ranges_with(added));
-        if (bake_families(atlas, *faces, set)) {
+        const std::vector<char32_t> wanted = unique_in_order(added);
+        const int plans = static_cast<int>(std::size(kAtlasPlans));
+        for (int plan = std::clamp(first_plan, 0, plans - 1); plan < plans; ++plan) {
+            if (!bake_with_added(atlas, *faces, kAtlasPlans[plan], wanted, limits, set)) continue;
+            set.plan = plan;
             set.jp_font_path = faces->jp->path;
             if (faces->mono) set.mono_font_path = faces->mono->path;
             if (faces->symbol) set.symbol_font_path = faces->symbol->path;
             if (faces->emoji) set.emoji_font_path = faces->emoji->path;
             set.faces = std::move(faces);
-            set.added = std::move(added);
             return set;
         }
         set.proportional.clear();
         set.monospace.clear();
-        set.ranges.reset();
-        reset(atlas);
     }
 
-    // No Japanese face: the toolkit's own font, as it would be without us; nothing can be added.
+    // No Japanese face, or none that fits: the toolkit's own font, as it would be without us;
+    // nothing can be added.
+    reset(atlas, limits);
     ImFontConfig cfg = face_config(kDefaultFontPt, set.dpi_scale, false, "built-in", nullptr);
     ImFont* builtin = add_builtin(atlas, cfg);
     atlas.Build();
@@ -384,8 +462,9 @@ FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const FontFaces> faces, 
     return set;
 }
 
-FontSet install_fonts(ImFontAtlas& atlas, const FontReader& read, float dpi_scale) {
-    return build_fonts(atlas, std::make_shared<const FontFaces>(load_font_faces(read)), dpi_scale);
+FontSet install_fonts(ImFontAtlas& atlas, const FontReader& read, float dpi_scale,
+                      const platform::TextureLimits& limits) {
+    return build_fonts(atlas, std::make_shared<const FontFaces>(load_font_faces(read)), dpi_scale, {}, limits);
 }
 
 FontChoice font_for(const FontSet& fonts, FontFamily family, float pt) {

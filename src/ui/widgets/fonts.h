@@ -6,8 +6,8 @@
 //                 and emoji faces.
 // Each family is baked at a few sizes only (a CJK set is thousands of glyphs); drawing code asks
 // font_for() for the nearest baked font and scales it to the size it draws at. The atlas starts
-// with a fixed set of characters; the faces' bytes are kept so that characters the texts need
-// later can be added by building the atlas again (ui/glyph_demand.h).
+// with a fixed set of characters; the faces stay mapped from their files so that characters the
+// texts need later can be added by building the atlas again (ui/glyph_demand.h).
 #include <array>
 #include <functional>
 #include <memory>
@@ -19,6 +19,9 @@
 
 #include <imgui.h>
 
+#include "platform/gui_host.h"
+#include "platform/mapped_file.h"
+
 namespace ui {
 
 enum class FontFamily { Proportional, Monospace };
@@ -27,7 +30,7 @@ enum class FontFamily { Proportional, Monospace };
 inline constexpr float kDefaultFontPt = 13.0f;
 
 // Reads a whole file; none when it cannot be read. The path is UTF-8.
-using FontReader = std::function<std::optional<std::vector<unsigned char>>(const std::string& utf8_path)>;
+using FontReader = std::function<std::optional<platform::FileBytes>(const std::string& utf8_path)>;
 
 // The Japanese faces, most preferred first.
 extern const std::array<std::string_view, 7> kJpFontCandidates;
@@ -35,9 +38,10 @@ extern const std::array<std::string_view, 1> kMonospaceFontCandidates;
 extern const std::string_view kSymbolFontPath;  // merged after jp_font, when present
 extern const std::string_view kEmojiFontPath;   // merged after the symbol face, when present
 
-// The reader of the running program: the UTF-8 path goes through std::filesystem, so paths
-// outside the ANSI code page open on Windows.
-std::optional<std::vector<unsigned char>> read_font_file(const std::string& utf8_path);
+// The reader of the running program: maps the file read-only (the UTF-8 path opens through the
+// wide calls on Windows, so paths outside the ANSI code page open), so the bytes cost no private
+// memory however long they are kept.
+std::optional<platform::FileBytes> read_font_file(const std::string& utf8_path);
 
 // True when face 0 of a TrueType/OpenType file or collection has the tables and a Unicode
 // character map that the toolkit's rasteriser needs. Every offset is bounds-checked, so any
@@ -46,7 +50,7 @@ bool is_usable_font(std::span<const unsigned char> data);
 
 struct FontFile {
     std::string path;
-    std::vector<unsigned char> bytes;
+    platform::FileBytes bytes;
 };
 
 // The first candidate that reads and is a usable font; the candidates after it are not read.
@@ -60,7 +64,7 @@ struct FontFaces {
     std::optional<FontFile> symbol;
     std::optional<FontFile> emoji;
 
-    // The bytes held, which stay in memory for the life of the program.
+    // The bytes of the faces, which stay mapped for the life of the program.
     std::size_t byte_count() const;
     // True when a face the atlas bakes from maps c to a glyph.
     bool has_glyph(char32_t c) const;
@@ -71,15 +75,18 @@ FontFaces load_font_faces(const FontReader& read);
 // The characters every build starts from: the UI's own texts, ImGui's Japanese set, Latin-1
 // and general punctuation. Pairs of first and last code point, ended by 0.
 const std::vector<ImWchar>& glyph_ranges();
+// The start where that set does not fit the largest texture: ASCII, kana, CJK punctuation and
+// the characters of the UI's own texts.
+const std::vector<ImWchar>& small_glyph_ranges();
 
 struct BakedFont {
     ImFont* font = nullptr;
     float pt = 0;  // the size it was baked for, before the DPI scale
 };
 
-// What one build of the atlas made. The atlas's fonts point into `faces` and `ranges`, which
-// the set shares, so the set must live until the atlas is cleared or built again. Every build
-// replaces the atlas's fonts: nothing may keep an ImFont* of an older set.
+// What one build of the atlas made. The atlas keeps only its glyphs and texture: the faces' bytes
+// and the ranges are read during the build alone. Every build replaces the atlas's fonts: nothing
+// may keep an ImFont* of an older set.
 struct FontSet {
     std::string jp_font_path;      // empty: no Japanese face; the built-in font serves everything
     std::string mono_font_path;    // empty: the built-in font is the monospace face
@@ -89,19 +96,28 @@ struct FontSet {
     std::vector<BakedFont> proportional;  // ascending pt
     std::vector<BakedFont> monospace;     // ascending pt
     std::shared_ptr<const FontFaces> faces;
-    std::vector<char32_t> added;  // characters baked beyond glyph_ranges(), ascending
-    std::shared_ptr<const std::vector<ImWchar>> ranges;
+    std::vector<char32_t> added;  // characters baked beyond the starting set, first asked first
+    // Which of build_fonts' plans fitted: 0 is the whole starting set with every size; the later
+    // ones start small and then bake fewer sizes. A build for more characters starts from it.
+    int plan = 0;
 };
 
-// Clears the atlas and bakes the faces at dpi_scale physical pixels per point, with glyph_ranges()
-// and the `added` characters. The atlas is built before this returns; to change the scale or add
-// characters call this again (outside a frame) and re-upload the texture. The first proportional
-// font is atlas.Fonts[0], the toolkit's default font.
+// Clears the atlas and bakes the faces at dpi_scale physical pixels per point, with the starting
+// set and the `added` characters, into a texture within `limits`. Plans are tried from
+// `first_plan` on: the whole starting set with every size, then the small set (the rest comes on
+// demand), then without the heading size, then without a monospace family of its own; when no
+// plan fits, the toolkit's built-in font. Added characters that do not fit are left out (they
+// draw as the toolkit's missing-glyph mark), the latest asked first; the starting set never is.
+// The atlas is built before this returns; to change the scale or add characters call this again
+// on another atlas and upload its texture. The first proportional font is atlas.Fonts[0], the
+// toolkit's default font.
 FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const FontFaces> faces, float dpi_scale,
-                    std::vector<char32_t> added = {});
+                    const std::vector<char32_t>& added = {}, const platform::TextureLimits& limits = {},
+                    int first_plan = 0);
 
 // Reads the faces and builds the atlas from them.
-FontSet install_fonts(ImFontAtlas& atlas, const FontReader& read, float dpi_scale);
+FontSet install_fonts(ImFontAtlas& atlas, const FontReader& read, float dpi_scale,
+                      const platform::TextureLimits& limits = {});
 
 struct FontChoice {
     ImFont* font = nullptr;  // null when nothing is installed: draw with the current font

@@ -231,11 +231,12 @@ std::string code_of(char32_t c) {
 const std::map<char32_t, const char*> kKnownGaps = {};
 #endif
 
+// In both starting sets: the whole one, and the small one that a renderer with a small largest
+// texture starts from (ASCII, kana and the UI's own characters).
 TEST(FontGlyphs, EveryCharacterOfTheProgramsTextsIsBaked) {
 #ifdef _WIN32
     GTEST_SKIP() << "the sources are scanned in the native build";
 #else
-    const std::vector<ImWchar>& ranges = ui::glyph_ranges();
     const ProgramTexts texts = program_texts();
     std::size_t seen = 0;
     for (const auto& [name, scan] : texts.files) {
@@ -243,9 +244,10 @@ TEST(FontGlyphs, EveryCharacterOfTheProgramsTextsIsBaked) {
         std::set<char32_t> reported;
         for (const char32_t c : scan.chars) {
             ++seen;
-            if (covered(ranges, c) || !reported.insert(c).second) continue;
+            if ((covered(ui::glyph_ranges(), c) && covered(ui::small_glyph_ranges(), c)) || !reported.insert(c).second)
+                continue;
             ADD_FAILURE() << name << ": '" << utf8(c) << "' (" << code_of(c)
-                          << ") is not baked; add it to the UI's extra characters in src/ui/widgets/fonts.cpp";
+                          << ") is not baked; add it to the UI's characters in src/ui/widgets/fonts.cpp";
         }
     }
     // Guards against scanning nothing: the font candidates alone have Japanese in them.

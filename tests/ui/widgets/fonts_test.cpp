@@ -20,13 +20,20 @@ constexpr const char* kCjkFontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK
 constexpr const char* kSymbolaPath = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
 constexpr const char* kUnifontUpperPath = "/usr/share/fonts/opentype/unifont/unifont_upper.otf";
 
+// A face read into memory, where the tests can damage copies of it.
+std::optional<Bytes> read_bytes(const std::string& path) {
+    const std::optional<platform::FileBytes> mapped = ui::read_font_file(path);
+    if (!mapped) return std::nullopt;
+    return Bytes(mapped->bytes().begin(), mapped->bytes().end());
+}
+
 const std::optional<Bytes>& cjk_font() {
-    static const std::optional<Bytes> bytes = ui::read_font_file(kCjkFontPath);
+    static const std::optional<Bytes> bytes = read_bytes(kCjkFontPath);
     return bytes;
 }
 
 const std::optional<Bytes>& symbola() {
-    static const std::optional<Bytes> bytes = ui::read_font_file(kSymbolaPath);
+    static const std::optional<Bytes> bytes = read_bytes(kSymbolaPath);
     return bytes;
 }
 
@@ -157,13 +164,13 @@ TEST(FontFiles, DefaultReaderOpensUtf8PathsAndRefusesWhatIsNoFile) {
     }
     const std::u8string u8 = file.u8string();
     const std::string utf8(u8.begin(), u8.end());
-    EXPECT_EQ(ui::read_font_file(utf8), content);
+    EXPECT_EQ(read_bytes(utf8), content);
 
     const std::u8string dir_u8 = dir.u8string();
-    EXPECT_EQ(ui::read_font_file(std::string(dir_u8.begin(), dir_u8.end())), std::nullopt);
-    EXPECT_EQ(ui::read_font_file(utf8 + ".missing"), std::nullopt);
-    EXPECT_EQ(ui::read_font_file(""), std::nullopt);
-    EXPECT_EQ(ui::read_font_file("\xFF\xFE.ttc"), std::nullopt);  // not UTF-8
+    EXPECT_FALSE(ui::read_font_file(std::string(dir_u8.begin(), dir_u8.end())));
+    EXPECT_FALSE(ui::read_font_file(utf8 + ".missing"));
+    EXPECT_FALSE(ui::read_font_file(""));
+    EXPECT_FALSE(ui::read_font_file("\xFF\xFE.ttc"));  // not UTF-8
     fs::remove_all(dir);
 }
 
@@ -238,8 +245,8 @@ TEST_F(InstalledFonts, BothFamiliesHaveJapaneseLatinAndSymbolGlyphs) {
 // The symbol face and the emoji face are each optional and merged in that order: what both have
 // comes from the symbol face. DejaVu Sans stands in for jp_font, which keeps the builds quick.
 TEST(InstalledFontsSymbolFaces, EachIsOptionalAndTheSymbolFaceComesFirst) {
-    const std::optional<Bytes> latin = ui::read_font_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    const std::optional<Bytes> emoji = ui::read_font_file(kUnifontUpperPath);
+    const std::optional<Bytes> latin = read_bytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const std::optional<Bytes> emoji = read_bytes(kUnifontUpperPath);
     if (!latin || !symbola() || !emoji) GTEST_SKIP() << "the test fonts are not installed";
     constexpr ImWchar kCheck = 0x2705;   // ✅ Symbola only
     constexpr ImWchar kBroom = 0x1F9F9;  // 🧹 Unifont only

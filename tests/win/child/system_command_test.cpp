@@ -82,10 +82,11 @@ TEST(UserSessions, ReadsTheOutputOfTheCommand) {
     EXPECT_EQ(rows[0].session_name, "console");
     EXPECT_EQ(rows[0].session_id, "1");
     EXPECT_EQ(rows[0].state, "Active");
-    // No session name: the columns shift.
-    EXPECT_EQ(rows[1].session_name, "2");
-    EXPECT_EQ(rows[1].session_id, "Disc");
-    EXPECT_EQ(rows[1].state, "5");
+    // No session name: the ID follows the user.
+    EXPECT_EQ(rows[1].user, "bob");
+    EXPECT_EQ(rows[1].session_name, "");
+    EXPECT_EQ(rows[1].session_id, "2");
+    EXPECT_EQ(rows[1].state, "Disc");
 }
 
 TEST(UserSessions, FallbackRowNamesTheEnvironmentsUser) {

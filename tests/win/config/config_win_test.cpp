@@ -199,7 +199,11 @@ TEST_F(WinFiles, ReplaceWholeFile) {
         const auto failed = platform::replace_whole_file(path, "held");
         ASSERT_TRUE(failed.has_value());
         EXPECT_EQ(failed->stage, platform::FileWriteStage::Replace);
-        EXPECT_EQ(failed->text, platform::os_error_text(ERROR_SHARING_VIOLATION));
+        // A rename over a file open without delete sharing: access denied under Wine 8 (any
+        // open handle refuses it there), or a sharing violation.
+        EXPECT_TRUE(failed->text == platform::os_error_text(ERROR_SHARING_VIOLATION) ||
+                    failed->text == platform::os_error_text(ERROR_ACCESS_DENIED))
+            << failed->text;
     }
     EXPECT_EQ(read(target), "relative");
     EXPECT_FALSE(fs::exists(temp));

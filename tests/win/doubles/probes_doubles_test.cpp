@@ -74,10 +74,12 @@ TEST(ListUserSessionsWithDouble, RowsOfTheTable) {
         const char* session_id;
         const char* state;
     };
-    // A disconnected session has no session name, so its columns shift by one.
+    // Written in code page 932, read in the OEM code page (932 in this prefix's runs); a
+    // disconnected session has no session name.
+    ASSERT_EQ(GetOEMCP(), 932u) << "the doubles' tests run with LC_ALL=ja_JP.UTF-8";
     const Row expected[] = {
         {"taro", "console", "1", "アクティブ"},
-        {"hanako", "2", "切断", "1:05"},
+        {"hanako", "", "2", "切断"},
         {"jiro", "rdp-tcp#3", "3", "アクティブ"},
     };
     const std::vector<UserSessionRow> rows = list_user_sessions();
