@@ -2,8 +2,6 @@
 // scrolled into view, whatever the search and the user scope hid before.
 #include <gtest/gtest.h>
 
-#include <cfloat>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,22 +50,17 @@ protected:
         frames(3);
     }
 
-    // The row's first cell as drawn in the last frame (the toolkit's item locator outlines it on
-    // the foreground list), none when it was not drawn.
+    // The row's first cell as the next frame lays it out, none when that frame does not submit it
+    // (a row far out of view): the toolkit keeps the rectangle of the item with the focus.
     std::optional<ImRect> drawn_cell(std::uint32_t pid) {
         ImGuiWindow* rows = test_ui::window_containing("/rows_");
         if (rows == nullptr) return std::nullopt;
         const void* key = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(pid));
-        ImGui::DebugLocateItem(ImHashStr("##cell", 0, ImHashData(&key, sizeof key, rows->ID)));
+        const ImGuiID id = ImHashStr("##cell", 0, ImHashData(&key, sizeof key, rows->ID));
+        ImGui::SetFocusID(id, rows);
         frame();
-        ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-        for (const ImDrawVert& v : ImGui::GetForegroundDrawList()->VtxBuffer) {
-            if (v.col == IM_COL32(0, 255, 0, 255) && std::fabs(v.pos.x) < 1e6f && std::fabs(v.pos.y) < 1e6f)
-                box.Add(v.pos);
-        }
-        if (box.Min.x > box.Max.x) return std::nullopt;
-        box.Expand(-3.5f);
-        return box;
+        if (GImGui->NavId != id || !GImGui->NavIdIsAlive) return std::nullopt;
+        return ImGui::WindowRectRelToAbs(rows, rows->NavRectRel[ImGuiNavLayer_Main]);
     }
     static bool in_view(const ImRect& r) {
         const ImRect view = test_ui::window_containing("/rows_")->InnerClipRect;

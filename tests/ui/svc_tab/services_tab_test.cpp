@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
-#include <cmath>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -91,13 +89,12 @@ TEST_F(ServicesTab, ToolbarSetsTheFilterClearsTheSearchAndAsksForAReload) {
 TEST_F(ServicesTab, SelectedFilterChipKeepsItsFillUnderTheMouse) {
     filter = ui::ServiceStatusFilter::RunningOnly;
     frame();
-    ImGui::DebugLocateItem(view_id({"###svc_filter_1"}));
+    // The chip's rectangle: the toolkit keeps the one of the item with the focus.
+    ImGuiWindow* view = ImGui::FindWindowByName("test_window");
+    ImGui::SetFocusID(view_id({"###svc_filter_1"}), view);
     frame();
-    ImRect chip(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (const ImDrawVert& v : ImGui::GetForegroundDrawList()->VtxBuffer)
-        if (v.col == IM_COL32(0, 255, 0, 255) && std::fabs(v.pos.x) < 1e6f && std::fabs(v.pos.y) < 1e6f)
-            chip.Add(v.pos);
-    ASSERT_LT(chip.Min.x, chip.Max.x);
+    ASSERT_TRUE(GImGui->NavIdIsAlive);
+    const ImRect chip = ImGui::WindowRectRelToAbs(view, view->NavRectRel[ImGuiNavLayer_Main]);
     imgui.mouse_to(chip.GetCenter().x, chip.GetCenter().y);
     frame();
     frame();
