@@ -15,8 +15,9 @@ void RepaintSchedule::begin_frame() {
     deadline_.reset();
 }
 
-void RepaintSchedule::end_frame(bool windows_changed) {
-    if (windows_changed) burst_ = std::max(burst_, kFramesAfterNewWindow);
+void RepaintSchedule::end_frame(FrameEnd frame) {
+    if (frame.input_queued) burst_ = std::max(burst_, kFramesAfterInput);
+    if (frame.windows_changed) burst_ = std::max(burst_, kFramesAfterNewWindow);
 }
 
 bool RepaintSchedule::frame_due(Clock::time_point now) const { return burst_ > 0 || (deadline_ && now >= *deadline_); }

@@ -18,6 +18,7 @@
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/frame_hooks.h"
+#include "ui/proc_tab/proc_rows.h"
 #include "ui/proc_tab/process_tree.h"
 
 using config::ConfirmMode;
@@ -118,7 +119,10 @@ void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAc
         app.selected_pid = action.pid;
         app.reveal_selected_pid = true;
         app.settings.active_tab = Tab::Processes;
+        // The row must be in the list to be seen: the search goes, and so does the own-user scope
+        // where it hides the row (saved with the next save, as a click on its button is).
         app.process_search.clear();
+        app.settings.sys_scope = scope_showing(app.processes, action.pid, app.settings.sys_scope, app.user_name);
         app.status_message = "PID " + pid_text(action.pid) + " を選択しました";
         break;
     case UiActionTag::NewTask: app.active_dialog = ActiveDialog::NewTask; break;

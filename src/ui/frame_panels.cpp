@@ -47,7 +47,7 @@ float measured_height() {
 void draw_top_panel(TaskManagerApp& app, ImGuiContext& ctx, const PanelLayout& layout) {
     // The top and central panels take the keyboard's focus (Ctrl+Tab moves it between them and
     // the dialogs); the status bar has nothing to press.
-    begin_panel("top_panel", layout.top, kPanelFlags & ~ImGuiWindowFlags_NoNav);
+    begin_panel(kTopPanelName, layout.top, kPanelFlags & ~ImGuiWindowFlags_NoNav);
     top_panel(app, ctx);
     app.top_panel_height = measured_height();
     ImGui::End();
@@ -65,7 +65,7 @@ void draw_central_panel(TaskManagerApp& app, const PanelLayout& layout, UiAction
     // another view starts at its top.
     if (app.central_tab != app.settings.active_tab) ImGui::SetNextWindowScroll(ImVec2(0, 0));
     app.central_tab = app.settings.active_tab;
-    begin_panel("central_panel", layout.central,
+    begin_panel(kCentralPanelName, layout.central,
                 kPanelFlags & ~(ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollbar));
     slot = central_panel(app);
     ImGui::End();

@@ -11,6 +11,11 @@
 
 namespace ui {
 
+// The window names of the panels that take the keyboard's focus: the text before "###" is what the toolkit's window
+// list (Ctrl+Tab, held) shows; the part after it is the identity, which FindWindowByName("###top_panel") finds.
+inline constexpr const char* kTopPanelName = "上部パネル###top_panel";
+inline constexpr const char* kCentralPanelName = "表示エリア###central_panel";
+
 struct PanelLayout {
     Rect top;     // empty in compact mode
     Rect bottom;  // empty in compact mode

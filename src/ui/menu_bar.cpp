@@ -157,8 +157,7 @@ void top_bar_extras(TaskManagerApp& app, ImGuiContext& ctx) {
 
     // Laid out from the right edge; when the titles leave too little room the extras follow
     // them instead of drawing over them.
-    ImGuiWindow* const bar = ImGui::GetCurrentWindow();
-    const float right = bar->MenuBarRect().Max.x - style.WindowPadding.x;
+    const float right = ImGui::GetCurrentWindow()->WorkRect.Max.x;
     const float here = ImGui::GetCursorScreenPos().x;
     ImGui::SetCursorScreenPos(ImVec2(std::max(here, right - total), ImGui::GetCursorScreenPos().y));
 

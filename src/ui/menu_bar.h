@@ -26,8 +26,9 @@ private:
     platform::WindowControl* previous_;
 };
 
-// The whole bar, drawn inside the current window's menu bar (between BeginMenuBar and
-// EndMenuBar). `window` may be null: see MenuWindowScope.
+// The whole bar, drawn on a row laid out left to right: a window's menu bar (between
+// BeginMenuBar and EndMenuBar) or the top panel's menu row. `window` may be null: see
+// MenuWindowScope.
 void draw_menu_bar(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowControl* window);
 
 // The bodies of the menus, each drawn while its menu is open.
@@ -38,7 +39,7 @@ void menu_help_contents(TaskManagerApp& app);
 void speed_submenu(TaskManagerApp& app);
 void cpu_graph_submenu(TaskManagerApp& app);
 
-// The right end of the bar, laid out from the right edge leftwards: the quick theme box, the
+// The right end of the bar, laid out from the right edge of the window's work area leftwards: the quick theme box, the
 // palette symbol and the "↻ F5" button.
 void top_bar_extras(TaskManagerApp& app, ImGuiContext& ctx);
 

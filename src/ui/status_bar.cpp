@@ -71,9 +71,13 @@ void status_cell(std::string_view text, float width, const ThemePalette& palette
     const Rect cell{origin.x, origin.y, origin.x + size.x, origin.y + size.y};
     draw_bevel(painter, cell, BevelStyle::Sunken, palette, palette.p0, scale);
     const Rect area{cell.x0 + 6 * scale, cell.y0 + 2 * scale, cell.x1 - 6 * scale, cell.y1 - 2 * scale};
+    // A text longer than the cell ends in "…", so the cut shows.
+    const FontChoice font = text_font(fonts, FontFamily::Proportional, kCellTextPt);
+    const std::string shown =
+        fit_with_ellipsis(text, area.x1 - area.x0, [&font](std::string_view s) { return text_size(font, s).x; });
     painter.PushClipRect(ImVec2(area.x0, area.y0), ImVec2(std::max(area.x0, area.x1), area.y1), true);
     draw_text(painter, fonts, FontFamily::Proportional, kCellTextPt, Point{area.x0, area.y0}, TextAnchor::TopLeft,
-              palette.p6, text);
+              palette.p6, shown);
     painter.PopClipRect();
 }
 

@@ -120,6 +120,40 @@ void header_row(std::optional<platform::TextureId> icon, const ThemePalette& pal
     painter.PopClipRect();
 }
 
+namespace {
+
+// Whether the keyboard's focus is in `panel` or in a menu or list that one of its items opened.
+bool focus_within(ImGuiWindow* panel) {
+    ImGuiWindow* nav = GImGui->NavWindow;
+    return nav != nullptr && ImGui::IsWindowChildOf(nav, panel, /*popup_hierarchy=*/true);
+}
+
+}  // namespace
+
+void menu_row(TaskManagerApp& app, ImGuiContext& ctx) {
+    // The row is laid out as the toolkit lays out a menu bar (left to right, menus dropping below
+    // the row), but its items stay in the panel's own navigation layer, beside the tabs: Tab
+    // and Shift+Tab go from a menu title on to the tab row and back, and one Escape closes an
+    // open menu, putting the focus back on its title.
+    ImGuiWindow& panel = *ImGui::GetCurrentWindow();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float height = ImGui::GetFontSize() + style.FramePadding.y * 2;
+    ImGui::BeginGroup();
+    ImGui::PushClipRect(ImVec2(panel.Pos.x, origin.y), ImVec2(panel.Pos.x + panel.Size.x, origin.y + height), true);
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + style.ItemSpacing.x, origin.y));
+    panel.DC.LayoutType = ImGuiLayoutType_Horizontal;
+    panel.DC.IsSameLine = false;
+    panel.DC.MenuBarAppending = true;  // a menu opens below the row's clip rectangle, not beside the panel
+    ImGui::AlignTextToFramePadding();
+    menu_bar(app, ctx);
+    panel.DC.MenuBarAppending = false;
+    panel.DC.LayoutType = ImGuiLayoutType_Vertical;
+    panel.DC.IsSameLine = false;
+    ImGui::PopClipRect();
+    ImGui::EndGroup();
+}
+
 void tab_bar(TaskManagerApp& app) {
     const float scale = app.dpi_scale;
     const ThemePalette& pal = app.palette;
@@ -151,6 +185,12 @@ void tab_bar(TaskManagerApp& app) {
         }
         const ImVec2 min = ImGui::GetItemRectMin();
         const ImVec2 max = ImGui::GetItemRectMax();
+        if (selected && !focus_within(ImGui::GetCurrentWindow())) {
+            // Ctrl+Tab back into the panel lands on the active tab, wherever the focus left it.
+            ImGuiWindow* panel = ImGui::GetCurrentWindow();
+            panel->NavLastIds[ImGuiNavLayer_Main] = ImGui::GetItemID();
+            panel->NavRectRel[ImGuiNavLayer_Main] = ImGui::WindowRectAbsToRel(panel, ImRect(min, max));
+        }
         ImGui::RenderNavHighlight(ImRect(min, max), ImGui::GetItemID());
         const float rounding = pal.rounding * scale;
         painter.AddRectFilled(min, max, to_u32(selected ? pal.p1 : pal.p0), rounding, ImDrawFlags_RoundCornersTop);
@@ -186,18 +226,7 @@ void top_panel(TaskManagerApp& app, ImGuiContext& ctx) {
 
     ImGui::Dummy(ImVec2(0, 2 * scale));
 
-    // The menu row sits under the band, so it is a child region with a menu bar of its own
-    // rather than the toolkit's main menu bar.
-    const float menu_height = ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2;
-    if (ImGui::BeginChild("menu_row", ImVec2(0, menu_height), ImGuiChildFlags_None,
-                          ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                              ImGuiWindowFlags_NoBackground)) {
-        if (ImGui::BeginMenuBar()) {
-            menu_bar(app, ctx);
-            ImGui::EndMenuBar();
-        }
-    }
-    ImGui::EndChild();
+    menu_row(app, ctx);
 
     // A separator with 6 pixels of space, the line in its middle.
     const ImVec2 sep = ImGui::GetCursorScreenPos();

@@ -57,9 +57,14 @@ void header_row(std::optional<platform::TextureId> icon, const ThemePalette& pal
 // The caption line, right-aligned and vertically centred in `area`.
 void caption_label(std::string_view caption, const ThemePalette& palette, const Rect& area, const FontSet& fonts);
 
+// The menu titles and, at the right end, the refresh button and the quick theme box, on one row
+// of the panel's own items (no child window), so the keyboard moves between them and the tabs.
+void menu_row(TaskManagerApp& app, ImGuiContext& ctx);
+
 // The seven tab buttons, wrapping onto a further line when they do not fit. A click (or the
 // keyboard activation of the focused button) makes its tab active and saves the settings;
-// the Services tab with an empty list also starts a services load.
+// the Services tab with an empty list also starts a services load. While the keyboard's focus
+// is elsewhere, the active tab is where it comes back to.
 void tab_bar(TaskManagerApp& app);
 
 }  // namespace ui

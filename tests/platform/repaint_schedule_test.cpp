@@ -10,10 +10,10 @@ namespace {
 using Time = RepaintSchedule::Clock::time_point;
 
 // One frame as the host runs it; the application may ask for the next one while it draws.
-void frame(RepaintSchedule& s, bool windows_changed = false, std::optional<Time> next = std::nullopt) {
+void frame(RepaintSchedule& s, RepaintSchedule::FrameEnd end = {}, std::optional<Time> next = std::nullopt) {
     s.begin_frame();
     if (next) s.request_at(*next);
-    s.end_frame(windows_changed);
+    s.end_frame(end);
 }
 
 // Draws frames for as long as they are due at `now`; returns how many were drawn.
@@ -43,14 +43,29 @@ TEST(RepaintSchedule, InputDrawsABurstAndNewWindowsExtendIt) {
     EXPECT_EQ(drain(s, t), RepaintSchedule::kFramesAfterInput);
 
     s.on_input();
-    frame(s, /*windows_changed=*/true);  // a popup opened during the first frame of the burst
+    frame(s, {.windows_changed = true});  // a popup opened during the first frame of the burst
     EXPECT_EQ(drain(s, t), RepaintSchedule::kFramesAfterNewWindow);
+}
+
+// Each frame that leaves input queued starts the burst again; the last one that empties the
+// queue gets a whole burst after it, and then the loop sleeps.
+TEST(RepaintSchedule, InputLeftQueuedKeepsTheFramesComing) {
+    RepaintSchedule s;
+    Time t = RepaintSchedule::Clock::now();
+    drain(s, t);
+    s.on_input();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(s.frame_due(t)) << i;
+        frame(s, {.input_queued = true});
+    }
+    EXPECT_EQ(drain(s, t), RepaintSchedule::kFramesAfterInput);
+    EXPECT_FALSE(s.frame_due(t));
 }
 
 TEST(RepaintSchedule, DelayAskedDuringAFrameIsWaitedForWithoutSpinning) {
     RepaintSchedule s;
     Time t = RepaintSchedule::Clock::now();
-    frame(s, false, t + 250ms);
+    frame(s, {}, t + 250ms);
     EXPECT_FALSE(s.frame_due(t + 249ms));
     EXPECT_EQ(s.wait_ms(t), 250u);
     EXPECT_EQ(s.wait_ms(t + 100500us), 150u);  // rounded up, never early

@@ -314,9 +314,9 @@ TEST_F(AppFrame, CompactModeDrawsOnlyTheCentralArea) {
     app->compact_mode = true;
     ImGui::NewFrame();
     ui::update_frame(*app, imgui.context(), window);
-    EXPECT_EQ(ImGui::FindWindowByName("top_panel")->Active, false);
+    EXPECT_EQ(ImGui::FindWindowByName("###top_panel")->Active, false);
     EXPECT_EQ(ImGui::FindWindowByName("bottom_panel")->Active, false);
-    EXPECT_EQ(ImGui::FindWindowByName("central_panel")->Active, true);
+    EXPECT_EQ(ImGui::FindWindowByName("###central_panel")->Active, true);
     ImGui::Render();
 }
 

@@ -6,7 +6,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/repaint_schedule.h"
 #include "ui/app_test_support.h"
+#include "ui/frame_panels.h"
 
 using config::Tab;
 using config::UpdateSpeed;
@@ -22,13 +24,15 @@ protected:
     // A key pressed and released in frames of their own, and a frame more for what it did.
     void press(ImGuiKey key, ImGuiKeyChord mods = 0) {
         ImGuiIO& io = ImGui::GetIO();
-        if (mods & ImGuiMod_Ctrl) io.AddKeyEvent(ImGuiMod_Ctrl, true);
+        for (const ImGuiKey mod : {ImGuiMod_Ctrl, ImGuiMod_Shift})
+            if (mods & mod) io.AddKeyEvent(mod, true);
         frame();
         io.AddKeyEvent(key, true);
         frame();
         io.AddKeyEvent(key, false);
         frame();
-        if (mods & ImGuiMod_Ctrl) io.AddKeyEvent(ImGuiMod_Ctrl, false);
+        for (const ImGuiKey mod : {ImGuiMod_Ctrl, ImGuiMod_Shift})
+            if (mods & mod) io.AddKeyEvent(mod, false);
         frames(2);
     }
     // Escape as the host counts it and as the toolkit sees it: one press.
@@ -37,8 +41,20 @@ protected:
         press(ImGuiKey_Escape);
     }
 
-    static ImGuiID tab_id(int index) {
-        return ImHashStr("tab", 0, ImHashData(&index, sizeof index, ImGui::FindWindowByName("top_panel")->ID));
+    static ImGuiWindow* top() { return ImGui::FindWindowByName("###top_panel"); }
+    static ImGuiID tab_id(int index) { return ImHashStr("tab", 0, ImHashData(&index, sizeof index, top()->ID)); }
+    static bool on_a_tab() {
+        for (int i = 0; i < 7; ++i)
+            if (GImGui->NavId == tab_id(i)) return true;
+        return false;
+    }
+    // A menu title of the top panel's menu row: a selectable inside an identity scope of its label.
+    static ImGuiID menu_title_id(const char* title) { return id_in(top()->ID, {title, ""}); }
+    // The focus put on an item of the top panel and shown, as after a move by Tab or an arrow.
+    void focus_on(ImGuiID id) {
+        ImGui::SetFocusID(id, top());
+        GImGui->NavDisableHighlight = false;
+        frame();
     }
     static const char* focused_panel() {
         return GImGui->NavWindow != nullptr ? GImGui->NavWindow->RootWindow->Name : "";
@@ -61,7 +77,7 @@ TEST_F(Keyboard, FocusStartsOnTheActiveTabAndTheKeysChooseAnother) {
         SetUp();  // a new application, which places the focus afresh
         app->settings.active_tab = Tab::Processes;
         frames(2);
-        EXPECT_STREQ(focused_panel(), "top_panel");
+        EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
         EXPECT_EQ(GImGui->NavId, tab_id(1));
         EXPECT_FALSE(GImGui->NavDisableHighlight);  // shown, so the first key already acts
 
@@ -79,11 +95,55 @@ TEST_F(Keyboard, FocusStartsOnTheActiveTabAndTheKeysChooseAnother) {
 
 TEST_F(Keyboard, CtrlTabGoesFromTheTabRowToTheCentralPanelAndBack) {
     frames(2);
-    ASSERT_STREQ(focused_panel(), "top_panel");
+    ASSERT_STREQ(focused_panel(), ui::kTopPanelName);
     press(ImGuiKey_Tab, ImGuiMod_Ctrl);
-    EXPECT_STREQ(focused_panel(), "central_panel");
+    EXPECT_STREQ(focused_panel(), ui::kCentralPanelName);
     press(ImGuiKey_Tab, ImGuiMod_Ctrl);
-    EXPECT_STREQ(focused_panel(), "top_panel");
+    EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
+}
+
+// No item of the top panel keeps the keyboard to itself: Tab and Shift+Tab go on to the tabs.
+TEST_F(Keyboard, TabAndShiftTabFromEveryTopPanelItemReachTheTabRow) {
+    frames(2);
+    const ImGuiID items[] = {menu_title_id("ファイル(F)"),       menu_title_id("オプション(O)"),
+                             menu_title_id("表示(V)"),           menu_title_id("テーマ(T)"),
+                             menu_title_id("ヘルプ(H)"),         id_in(top()->ID, {"↻ F5"}),
+                             id_in(top()->ID, {"##quick_theme"})};
+    for (const ImGuiKeyChord mods : {ImGuiKeyChord{0}, ImGuiKeyChord{ImGuiMod_Shift}}) {
+        for (const ImGuiID item : items) {
+            SCOPED_TRACE(testing::Message() << "item " << item << (mods ? " Shift+Tab" : " Tab"));
+            focus_on(item);
+            ASSERT_EQ(GImGui->NavId, item);
+            for (int i = 0; i < 10 && !on_a_tab(); ++i) press(ImGuiKey_Tab, mods);
+            EXPECT_TRUE(on_a_tab());
+            EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
+        }
+    }
+}
+
+// A menu opened from the keyboard closes with one Escape, the focus back on its title; Ctrl+Tab
+// away and back then lands on the active tab, not on the menu row.
+TEST_F(Keyboard, OneEscapeClosesAMenuAndCtrlTabReturnsToTheActiveTab) {
+    app->settings.active_tab = Tab::Services;
+    frames(2);
+    const ImGuiID file = menu_title_id("ファイル(F)");
+    focus_on(file);
+    press(ImGuiKey_Space);
+    ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    press_escape();
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
+    EXPECT_EQ(GImGui->NavId, file);
+    EXPECT_EQ(app->settings.active_tab, Tab::Services);
+
+    press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+    ASSERT_STREQ(focused_panel(), ui::kCentralPanelName);
+    press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+    EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
+    EXPECT_EQ(GImGui->NavId, tab_id(2));
+    press(ImGuiKey_RightArrow);  // the focus is shown where it landed: the next key moves on
+    press(ImGuiKey_Space);
+    EXPECT_EQ(app->settings.active_tab, Tab::Performance);
 }
 
 TEST_F(Keyboard, SpaceOrEnterPressesTheFocusedDialogButtonOnce) {
@@ -152,6 +212,42 @@ TEST_F(Keyboard, EscapeThatClosesAPopupDoesNothingElse) {
         EXPECT_EQ(app->compact_mode, c.dialog);
         app->compact_mode = false;
     }
+}
+
+// Keys typed faster than frames come: the toolkit takes a key and its character in separate
+// frames, so the host draws on while the queue holds input, and every character queued before
+// the first frame is in the field by the time the frames stop.
+TEST_F(Keyboard, CharactersQueuedBeforeOneFrameAllReachTheFieldWithinTheBurst) {
+    app->active_dialog = ui::ActiveDialog::NewTask;
+    app->new_task_command.clear();
+    frames(2);
+    ImGui::ActivateItemByID(id_in(window_containing("###dialog1")->ID, {"new_task_input", "##command"}));
+    frames(2);
+    ASSERT_NE(GImGui->ActiveId, 0u);
+
+    ImGuiIO& io = ImGui::GetIO();
+    for (const auto& [key, ch] :
+         {std::pair{ImGuiKey_N, 'n'}, {ImGuiKey_O, 'o'}, {ImGuiKey_T, 't'}, {ImGuiKey_E, 'e'}}) {
+        io.AddKeyEvent(key, true);
+        io.AddInputCharacter(static_cast<unsigned>(ch));
+        io.AddKeyEvent(key, false);
+    }
+    // The host's loop: input arrived, then frames while the schedule says one is due.
+    platform::RepaintSchedule schedule;
+    const auto now = platform::RepaintSchedule::Clock::now();
+    schedule.begin_frame();  // the host's first frame, long done
+    schedule.end_frame({});
+    schedule.on_input();
+    int drawn = 0;
+    while (schedule.frame_due(now) && drawn < 100) {
+        schedule.begin_frame();
+        frame();
+        schedule.end_frame({.input_queued = !GImGui->InputEventsQueue.empty()});
+        ++drawn;
+    }
+    EXPECT_EQ(app->new_task_command, "note");
+    EXPECT_GT(drawn, platform::RepaintSchedule::kFramesAfterInput);  // more than one fixed burst took
+    EXPECT_LT(drawn, 100);                                           // and then the loop sleeps
 }
 
 // F5 is the host's, whatever holds the focus: here the new-task dialog's field, being edited.

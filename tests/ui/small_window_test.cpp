@@ -4,13 +4,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "ui/app_test_support.h"
+#include "ui/widgets/paint.h"
 
 using config::Tab;
 using config::UpdateSpeed;
@@ -57,7 +60,7 @@ protected:
     // The central panel shows its scroll bar (so the user sees there is more) and the wheel
     // over it takes the panel to its end.
     void panel_to_end() {
-        ImGuiWindow* panel = ImGui::FindWindowByName("central_panel");
+        ImGuiWindow* panel = ImGui::FindWindowByName("###central_panel");
         ASSERT_TRUE(panel->ScrollbarY);
         const ImRect bar = ImGui::GetWindowScrollbarRect(panel, ImGuiAxis_Y);
         wheel_to_end(panel, bar.GetCenter().x);
@@ -79,12 +82,12 @@ protected:
         return r.Min.x >= clip.Min.x - 1 && r.Max.x <= clip.Max.x + 1 && r.Min.y >= clip.Min.y - 1 &&
                r.Max.y <= clip.Max.y + 1;
     }
-    static ImRect panel_view() { return ImGui::FindWindowByName("central_panel")->InnerClipRect; }
+    static ImRect panel_view() { return ImGui::FindWindowByName("###central_panel")->InnerClipRect; }
 };
 
 TEST_F(SmallWindow, ServiceButtonsComeIntoViewWhenThePanelScrolls) {
     show(Tab::Services, ImVec2(620, 420));
-    ImGuiWindow* panel = ImGui::FindWindowByName("central_panel");
+    ImGuiWindow* panel = ImGui::FindWindowByName("###central_panel");
     ASSERT_GT(panel->ScrollMax.y, 0.0f);
     const ImGuiID start = id_in(panel->ID, {"▶ 開始"});
     const ImGuiID apply = id_in(panel->ID, {"設定を適用"});
@@ -107,7 +110,7 @@ TEST_F(SmallWindow, TableRowsComeIntoViewDownToTheLast) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
         show(c.tab, ImVec2(620, 420));
-        ASSERT_GT(ImGui::FindWindowByName("central_panel")->ScrollMax.y, 0.0f);
+        ASSERT_GT(ImGui::FindWindowByName("###central_panel")->ScrollMax.y, 0.0f);
         panel_to_end();
         ImGuiWindow* rows = window_containing(c.rows);
         ASSERT_NE(rows, nullptr);
@@ -128,10 +131,61 @@ TEST_F(SmallWindow, TableRowsComeIntoViewDownToTheLast) {
 TEST_F(SmallWindow, AnotherViewStartsAtItsTop) {
     show(Tab::Services, ImVec2(620, 420));
     panel_to_end();
-    ImGuiWindow* panel = ImGui::FindWindowByName("central_panel");
+    ImGuiWindow* panel = ImGui::FindWindowByName("###central_panel");
     ASSERT_GT(panel->Scroll.y, 0.0f);
     show(Tab::Networking, ImVec2(620, 420));
     EXPECT_EQ(panel->Scroll.y, 0.0f);
+}
+
+// A list scrolled sideways to its last column keeps its first column at the box's left edge: a
+// click there selects the row, a right click opens its menu, and the selected row shows its fill.
+TEST_F(SmallWindow, RowsScrolledSidewaysStillSelectAndShowTheSelection) {
+    app->processes = {sys_backend::ProcessRow{.pid = 77, .name = "tool.exe", .user = "alice"}};
+    ++app->processes_generation;
+    app->windows = {sys_backend::AppWindowRow{.title = "エディター", .process_name = "tool.exe", .hwnd = 5, .pid = 77}};
+    const struct {
+        Tab tab;
+        std::function<bool()> selected;
+        std::function<void()> deselect;
+    } cases[] = {
+        {Tab::Processes, [&] { return app->selected_pid == 77u; }, [&] { app->selected_pid.reset(); }},
+        {Tab::Services, [&] { return app->selected_service == "Spooler"; }, [&] { app->selected_service.reset(); }},
+        {Tab::Applications, [&] { return app->selected_window == sys_backend::WindowHandle{5}; },
+         [&] { app->selected_window.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.tab));
+        c.deselect();
+        show(c.tab, ImVec2(620, 420));
+        ImGuiWindow* box = window_containing("/box_");
+        ASSERT_NE(box, nullptr);
+        ASSERT_GT(box->ScrollMax.x, 0.0f);  // the columns are wider than the box
+        ImGui::SetScrollX(box, box->ScrollMax.x);
+        frames(2);
+        ASSERT_EQ(box->Scroll.x, box->ScrollMax.x);
+
+        ImGuiWindow* rows = window_containing("/rows_");
+        const ImVec2 first_cell(rows->Pos.x + 12, rows->Pos.y + 9);
+        imgui.click(first_cell, [this] { frame(); });
+        EXPECT_TRUE(c.selected());
+        const std::vector<ImDrawVert> fill = test_ui::shape_vertices_of(*rows->DrawList, ui::to_u32(app->palette.p9));
+        ASSERT_FALSE(fill.empty());
+        float left = FLT_MAX;
+        for (const ImDrawVert& v : fill) left = std::min(left, v.pos.x);
+        EXPECT_NEAR(left, rows->Pos.x, 1.0f);
+
+        const ImGuiID cell = GImGui->HoveredId;  // the first cell, under the mouse since the click
+        ASSERT_NE(cell, 0u);
+        ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Right, true);
+        frame();
+        ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Right, false);
+        frames(2);
+        ASSERT_EQ(GImGui->OpenPopupStack.Size, 1);
+        // The menu opened in the row's identity scope, the one its first cell stands in.
+        EXPECT_EQ(ImHashStr("##cell", 0, GImGui->OpenPopupStack.back().OpenParentId), cell);
+        ImGui::ClosePopupsExceptModals();
+        frames(2);
+    }
 }
 
 TEST_F(SmallWindow, NoViewScrollsAtTheDefaultSize) {
@@ -139,8 +193,8 @@ TEST_F(SmallWindow, NoViewScrollsAtTheDefaultSize) {
                           Tab::Networking, Tab::SystemInfo}) {
         SCOPED_TRACE(static_cast<int>(tab));
         show(tab, ImVec2(1080, 740));
-        EXPECT_EQ(ImGui::FindWindowByName("central_panel")->ScrollMax.y, 0.0f);
-        EXPECT_FALSE(ImGui::FindWindowByName("central_panel")->ScrollbarY);
+        EXPECT_EQ(ImGui::FindWindowByName("###central_panel")->ScrollMax.y, 0.0f);
+        EXPECT_FALSE(ImGui::FindWindowByName("###central_panel")->ScrollbarY);
     }
 }
 

@@ -588,7 +588,8 @@ void Win32Host::draw_frame(GuiApp& app) {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
     const int windows = ImGui::GetIO().MetricsRenderWindows;
     const int popups = g.OpenPopupStack.Size;
-    schedule_.end_frame(windows != last_window_count_ || popups != last_popup_count_);
+    schedule_.end_frame({.windows_changed = windows != last_window_count_ || popups != last_popup_count_,
+                         .input_queued = !g.InputEventsQueue.empty()});
     last_window_count_ = windows;
     last_popup_count_ = popups;
 }

@@ -27,11 +27,8 @@ void apps_toolbar(std::string& app_search, const FontSet& fonts) {
 }
 
 void apps_header(const ThemePalette& palette, const FontSet& fonts) {
-    const std::span<const AppColumn> columns = app_columns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        plain_header_cell(columns[i].title, columns[i].width, palette, fonts);
-    }
+    header_cells(app_columns(),
+                 [&](const AppColumn& column) { plain_header_cell(column.title, column.width, palette, fonts); });
 }
 
 void app_context_menu(const AppWindowRow& row, UiAction& action) {

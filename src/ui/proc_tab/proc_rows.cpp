@@ -147,6 +147,16 @@ bool process_filter(const ProcessRow& row, std::string_view user_needle, std::st
     return search_matches(platform::to_lower(row.name), row.pid, platform::to_lower(row.user), search_needle);
 }
 
+SysScope scope_showing(const std::vector<ProcessRow>& processes, std::uint32_t pid, SysScope scope,
+                       std::string_view user_name) {
+    if (scope == SysScope::AllUsers) return scope;
+    const std::string user_needle = platform::to_lower(user_name);
+    for (const ProcessRow& row : processes) {
+        if (row.pid == pid && !process_filter(row, user_needle, "", scope)) return SysScope::AllUsers;
+    }
+    return scope;
+}
+
 std::uint64_t disk_io_bps(const ProcessRow& row) {
     const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - row.disk_read_bps;
     return row.disk_write_bps > room ? std::numeric_limits<std::uint64_t>::max()

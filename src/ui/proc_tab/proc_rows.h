@@ -42,6 +42,11 @@ std::string_view proc_scope_button_text(config::SysScope scope);    // names the
 bool process_filter(const sys_backend::ProcessRow& row, std::string_view user_needle, std::string_view search_needle,
                     config::SysScope scope);
 
+// The scope under which the process `pid` of `processes` is shown: `scope` itself, or all users
+// where the own-user scope would hide it (a process not in the list keeps the scope).
+config::SysScope scope_showing(const std::vector<sys_backend::ProcessRow>& processes, std::uint32_t pid,
+                               config::SysScope scope, std::string_view user_name);
+
 // The disk I/O figure: read + write, saturating at the largest 64-bit value.
 std::uint64_t disk_io_bps(const sys_backend::ProcessRow& row);
 

@@ -84,15 +84,13 @@ void sortable_header_cell(const ProcColumn& column, ProcSortCol& proc_sort_col, 
 
 void proc_header(std::span<const ProcColumn> columns, ProcSortCol& proc_sort_col, SortDir& proc_sort_dir,
                  const ThemePalette& palette, const FontSet& fonts) {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        const ProcColumn& column = columns[i];
+    header_cells(columns, [&](const ProcColumn& column) {
         if (column.sortable) {
             sortable_header_cell(column, proc_sort_col, proc_sort_dir, palette, fonts);
         } else {
             plain_header_cell(column.title, column.width, palette, fonts);
         }
-    }
+    });
 }
 
 void priority_submenu(std::uint32_t pid, UiAction& action) {

@@ -1,6 +1,7 @@
 #include "ui/svc_tab/services_tab.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <string_view>
 
@@ -72,17 +73,22 @@ SortMark mark_of(const SvcColumn& column, ServiceSortCol current, bool descendin
 }
 
 // A selectable label as wide as its text plus the frame padding and as tall as a button, so it
-// sits in the toolbar row like one. `id` keeps the identity apart from the shown text.
+// sits in the toolbar row like one. `id` keeps the identity apart from the shown text. The
+// selected one keeps its selected fill under the mouse and while pressed.
 bool toolbar_selectable(std::string_view text, const char* id, bool selected) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + style.FramePadding.x * 2;
     std::string label(text);
     label += "###";
     label += id;
+    constexpr ImGuiCol kPointerFills[] = {ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive};
+    if (selected)
+        for (const ImGuiCol fill : kPointerFills) ImGui::PushStyleColor(fill, style.Colors[ImGuiCol_Header]);
     ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
     const bool clicked =
         ImGui::Selectable(label.c_str(), selected, ImGuiSelectableFlags_None, ImVec2(width, ImGui::GetFrameHeight()));
     ImGui::PopStyleVar();
+    if (selected) ImGui::PopStyleColor(static_cast<int>(std::size(kPointerFills)));
     return clicked;
 }
 
@@ -127,16 +133,13 @@ void svc_header_cell(const SvcColumn& column, ServiceSortCol& service_sort_col, 
 
 void svc_header(ServiceSortCol& service_sort_col, bool& service_sort_desc, const ThemePalette& palette,
                 const FontSet& fonts) {
-    const std::span<const SvcColumn> columns = svc_columns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
-        const SvcColumn& column = columns[i];
+    header_cells(svc_columns(), [&](const SvcColumn& column) {
         if (column.sortable) {
             svc_header_cell(column, service_sort_col, service_sort_desc, palette, fonts);
         } else {
             plain_header_cell(column.title, column.width, palette, fonts);
         }
-    }
+    });
 }
 
 void svc_context_menu(const ServiceInfo& service, UiAction& action) {

@@ -53,12 +53,12 @@ double contrast_ratio(Rgba a, Rgba b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-CellColours selected_cell_colours(const ThemePalette& palette, bool hovered) {
+CellColours selected_cell_colours(const ThemePalette& palette) {
     constexpr double kReadable = 4.5;
     constexpr Rgba kBlack{0, 0, 0, 255};
     constexpr Rgba kWhite{255, 255, 255, 255};
     CellColours colours{palette.p9, palette.p10};
-    if (hovered && contrast_ratio(palette.p10, palette.p9) < kReadable) {
+    if (contrast_ratio(palette.p10, palette.p9) < kReadable) {
         colours.text = contrast_ratio(kBlack, palette.p9) >= contrast_ratio(kWhite, palette.p9) ? kBlack : kWhite;
     }
     return colours;

@@ -50,14 +50,14 @@ ThemeLook theme_look(const ThemePalette& palette);
 // to 21 (black on white).
 double contrast_ratio(Rgba a, Rgba b);
 
-// The selected first cell of a table row. Its fill is the selection fill p9 also under the
-// mouse (not the pale hover fill). Its text is p10; under the mouse, where p10 stands below
-// 4.5:1 on p9, it is black or white, whichever stands out more.
+// The selected first cell of a table row, the same at rest and under the mouse: the selection
+// fill p9 (not the pale hover fill), and text in p10 where it stands at 4.5:1 or better on p9,
+// else in black or white, whichever stands out more.
 struct CellColours {
     Rgba fill;
     Rgba text;
 };
-CellColours selected_cell_colours(const ThemePalette& palette, bool hovered);
+CellColours selected_cell_colours(const ThemePalette& palette);
 
 // A premultiplied colour in the toolkit's straight-alpha floats (channel / alpha); a colour of
 // alpha 0 is transparent black.

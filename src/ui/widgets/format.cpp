@@ -85,6 +85,20 @@ std::string truncate_with_ellipsis(std::string_view text, std::size_t limit) {
 
 std::string truncate_with_dots(std::string_view text, std::size_t limit) { return truncate_with(text, limit, "..."); }
 
+std::string fit_with_ellipsis(std::string_view text, float width,
+                              const std::function<float(std::string_view)>& measure) {
+    constexpr std::string_view kEllipsis = "\u2026";
+    if (measure(text) <= width) return std::string(text);
+    for (std::size_t end = text.size(); end > 0;) {
+        --end;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // a code point's first byte
+        std::string head(text.substr(0, end));
+        head += kEllipsis;
+        if (end == 0 || measure(head) <= width) return head;
+    }
+    return std::string(kEllipsis);
+}
+
 std::string search_needle(std::string_view search) { return platform::to_lower(platform::trim_white_space(search)); }
 
 bool contains_text(std::string_view haystack, std::string_view needle) {

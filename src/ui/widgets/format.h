@@ -3,6 +3,7 @@
 // views filter by. No toolkit types here.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ std::string format_fixed(double value, int decimals);
 // copied as they are.
 std::string truncate_with_ellipsis(std::string_view text, std::size_t limit);
 std::string truncate_with_dots(std::string_view text, std::size_t limit);
+
+// `text` where measure(text) is at most `width`; else its longest head (whole code points) that
+// measures at most `width` with "…" after it, or "…" alone where no head fits, so a cut always
+// shows. measure(s) is the drawn width of s.
+std::string fit_with_ellipsis(std::string_view text, float width,
+                              const std::function<float(std::string_view)>& measure);
 
 // The search text as the filters compare it: white space (Unicode, the ideographic space
 // included) removed from both ends, then lower-cased in full. Ill-formed UTF-8 reads as U+FFFD,

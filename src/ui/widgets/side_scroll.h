@@ -2,7 +2,9 @@
 // A table box that scrolls sideways as a whole: the header and the rows move together under one
 // horizontal scroll bar at the bottom of the box, so each column stays under its title, while
 // the rows scroll up and down on their own with their bar at the box's right edge, in view at
-// every sideways position. The box is as wide as its header.
+// every sideways position. The box is as wide as its header. A line of cells (the header, a row)
+// may keep its first cell in place at the left edge of the box's view while the cells after it
+// scroll sideways beneath it (PinnedFirstCell).
 //
 //   side_scroll_box_begin("box", size);        the box's area, as a child window
 //   ...the header items, left to right...
@@ -32,5 +34,24 @@ struct SideScrollRows {
 SideScrollRows side_scroll_rows_begin(const char* id, float separator_pt, const FontSet& fonts, float content_height,
                                       float scroll_y);
 void side_scroll_rows_end(const SideScrollRows& rows);
+
+// One line of cells whose first cell stands still at the left edge of the box's view, over the
+// cells after it as they scroll sideways; for the header (drawn in the box) and for a row
+// (drawn in the rows area). Made before the first cell; after_first() between the first cell and
+// the ImGui::SameLine() before the second; the others are clipped to the right of the first
+// until the line ends with the object. Outside a box nothing moves.
+class PinnedFirstCell {
+public:
+    PinnedFirstCell();
+    ~PinnedFirstCell();
+    PinnedFirstCell(const PinnedFirstCell&) = delete;
+    PinnedFirstCell& operator=(const PinnedFirstCell&) = delete;
+    void after_first();
+
+private:
+    float offset_ = 0;  // the box's sideways scroll
+    float content_right_ = 0;
+    bool clipped_ = false;
+};
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 
 #include "platform/text.h"
 #include "ui/themes/theme_look.h"
@@ -147,17 +148,20 @@ CellResponse selectable_cell_item(std::string_view text, bool selected, float wi
     // No item spacing while the selectable is laid out: it would widen the highlight and the
     // clickable area into the gaps between the cells.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-    // A selected row keeps its fill under the mouse: the pale hover fill would leave its text unreadable.
+    // A selected row keeps its look under the mouse and while pressed: the pale hover fill would
+    // leave its text unreadable.
+    const CellColours selection = selected_cell_colours(palette);
+    constexpr ImGuiCol kFills[] = {ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive};
     if (selected)
-        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, straight_alpha(selected_cell_colours(palette, true).fill));
+        for (const ImGuiCol fill : kFills) ImGui::PushStyleColor(fill, straight_alpha(selection.fill));
     CellResponse response;
     response.clicked = ImGui::Selectable("##cell", selected, ImGuiSelectableFlags_None, size);
-    if (selected) ImGui::PopStyleColor();
+    if (selected) ImGui::PopStyleColor(static_cast<int>(std::size(kFills)));
     ImGui::PopStyleVar();
     const bool hovered = ImGui::IsItemHovered();
     response.double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     if (ImGui::IsItemVisible()) {
-        const Rgba colour = selected ? selected_cell_colours(palette, hovered).text : palette.p6;
+        const Rgba colour = selected ? selection.text : palette.p6;
         cell_text(text_font(fonts, FontFamily::Proportional, kDefaultFontPt), ImGui::GetItemRectMin(),
                   ImGui::GetItemRectMax(), colour, text, false, 0.0f, fonts);
     }

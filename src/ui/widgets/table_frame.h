@@ -32,7 +32,8 @@
 //                           height. Draw the cells left to right, separated by
 //                           ImGui::SameLine(), inside a RowId of the item's key.
 //      When the columns are wider than the box, header and rows scroll sideways together under
-//      one scroll bar at the bottom of the box (ui/widgets/side_scroll.h).
+//      one scroll bar at the bottom of the box (ui/widgets/side_scroll.h), all but the first
+//      column (header_cells, row_cells), which stays at the box's left edge.
 //   5. 6 pt of space, then below(): the part under the box. The view looks up its selected item
 //      there (find_selected), after the rows, so a click on a row shows in the same frame.
 //
@@ -225,15 +226,19 @@ struct CellLook {
 
 // The cells of one row, left to right, one per column (each column has a `width`): the first
 // is the selectable cell with the context menu `menu`, the others plain cells. text_of(column)
-// gives a cell's text, look_of(column) a plain cell's look.
+// gives a cell's text, look_of(column) a plain cell's look. The first cell stays at the box's
+// left edge when the box scrolls sideways, so the row can be clicked and shows its selection
+// at every scroll position.
 template <class Column, class TextOf, class LookOf, class Menu>
 CellResponse row_cells(std::span<const Column> columns, bool selected, float cell_height, const ThemePalette& palette,
                        const FontSet& fonts, TextOf&& text_of, LookOf&& look_of, Menu&& menu) {
     CellResponse response;
+    PinnedFirstCell pin;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string text = text_of(columns[i]);
         if (i == 0) {
             response = selectable_cell(text, selected, columns[i].width, cell_height, palette, fonts, menu);
+            pin.after_first();
             continue;
         }
         ImGui::SameLine();
@@ -244,6 +249,20 @@ CellResponse row_cells(std::span<const Column> columns, bool selected, float cel
 }
 
 // ---- Header cells ----
+
+// The header's cells, left to right, one per column, each drawn by cell(column); the first stays
+// at the box's left edge over the others, as the rows' first cells do.
+template <class Column, class Cell>
+void header_cells(std::span<const Column> columns, Cell&& cell) {
+    PinnedFirstCell pin;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) {
+            if (i == 1) pin.after_first();
+            ImGui::SameLine();
+        }
+        cell(columns[i]);
+    }
+}
 
 enum class SortMark : std::uint8_t { None, Ascending, Descending };
 

@@ -85,6 +85,24 @@ TEST_F(ServicesTab, ToolbarSetsTheFilterClearsTheSearchAndAsksForAReload) {
     EXPECT_EQ(take(), (UiAction{UiActionTag::ReloadServices, 0, 0, 0, ""}));
 }
 
+// The chosen status chip looks chosen under the mouse as well: its fill, not the hover fill.
+TEST_F(ServicesTab, SelectedFilterChipKeepsItsFillUnderTheMouse) {
+    filter = ui::ServiceStatusFilter::RunningOnly;
+    frame();
+    // The chip's rectangle: the toolkit keeps the one of the item with the focus.
+    ImGuiWindow* view = ImGui::FindWindowByName("test_window");
+    ImGui::SetFocusID(view_id({"###svc_filter_1"}), view);
+    frame();
+    ASSERT_TRUE(GImGui->NavIdIsAlive);
+    const ImRect chip = ImGui::WindowRectRelToAbs(view, view->NavRectRel[ImGuiNavLayer_Main]);
+    imgui.mouse_to(chip.GetCenter().x, chip.GetCenter().y);
+    frame();
+    frame();
+    ASSERT_EQ(GImGui->HoveredId, view_id({"###svc_filter_1"}));
+    EXPECT_FALSE(test_ui::shape_vertices_of(*last, ImGui::GetColorU32(ImGuiCol_Header)).empty());
+    EXPECT_TRUE(test_ui::shape_vertices_of(*last, ImGui::GetColorU32(ImGuiCol_HeaderHovered)).empty());
+}
+
 TEST_F(ServicesTab, HeaderClicksChooseTheSortForTheNextFrame) {
     frame();
     const struct {

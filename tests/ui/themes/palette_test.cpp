@@ -85,23 +85,21 @@ TEST(ThemeLook, HoveredFillIsPremultipliedQuarterOfTheSelection) {
     EXPECT_EQ(ui::hovered_fill(Rgba{255, 254, 1, 255}), (Rgba{64, 64, 0, 64}));
 }
 
-TEST(ThemeLook, SelectedRowIsReadableUnderTheMouseInEveryTheme) {
+TEST(ThemeLook, SelectedRowIsReadableInEveryTheme) {
     EXPECT_DOUBLE_EQ(ui::contrast_ratio(rgb(0x000000), rgb(0xFFFFFF)), 21.0);
     EXPECT_DOUBLE_EQ(ui::contrast_ratio(rgb(0x777777), rgb(0x777777)), 1.0);
     EXPECT_NEAR(ui::contrast_ratio(rgb(0x316AC5), rgb(0xFFFFFF)), 5.25, 0.01);
+    const Rgba black = rgb(0x000000);
+    const Rgba white = rgb(0xFFFFFF);
     for (std::uint8_t i = 0; i < ui::kThemeCount; ++i) {
         SCOPED_TRACE(std::string(ui::theme_title(i)));
         const ui::ThemePalette p = ui::theme_palette(i);
-        const ui::CellColours still = ui::selected_cell_colours(p, false);
-        const ui::CellColours hovered = ui::selected_cell_colours(p, true);
-        EXPECT_EQ(still.fill, p.p9);
-        EXPECT_EQ(still.text, p.p10);
-        EXPECT_EQ(hovered.fill, p.p9);  // the selection fill, not the pale hover fill
-        EXPECT_GE(ui::contrast_ratio(hovered.text, hovered.fill), 4.5);
-        // Where p10 is readable on p9 it stays.
-        if (ui::contrast_ratio(p.p10, p.p9) >= 4.5) {
-            EXPECT_EQ(hovered.text, p.p10);
-        }
+        const ui::CellColours cell = ui::selected_cell_colours(p);
+        EXPECT_EQ(cell.fill, p.p9);  // the selection fill, not the pale hover fill
+        // p10 where it reads on p9, else the better of black and white.
+        const Rgba best = ui::contrast_ratio(black, p.p9) >= ui::contrast_ratio(white, p.p9) ? black : white;
+        EXPECT_EQ(cell.text, ui::contrast_ratio(p.p10, p.p9) >= 4.5 ? p.p10 : best);
+        EXPECT_GE(ui::contrast_ratio(cell.text, cell.fill), 4.5);
     }
 }
 

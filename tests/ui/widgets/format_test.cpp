@@ -93,6 +93,32 @@ TEST(Truncate, CountsCharactersAndShortensAtTheLimit) {
     }
 }
 
+// Measured at 10 px a code point: a text that fits stays, a longer one keeps the head that fits
+// with "…", never splitting a character.
+TEST(FitWithEllipsis, CutsWhatDoesNotFitAndShowsTheCut) {
+    const auto measure = [](std::string_view s) {
+        float w = 0;
+        for (const char c : s)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) w += 10;
+        return w;
+    };
+    const struct {
+        std::string_view text;
+        float width;
+        std::string_view shown;
+    } cases[] = {
+        {"saved", 50, "saved"},
+        {"saved", 49, "sav\u2026"},
+        {"スナップショットを保存しました", 60, "スナップシ\u2026"},
+        {"ab", 5, "\u2026"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        EXPECT_EQ(ui::fit_with_ellipsis(c.text, c.width, measure), c.shown);
+    }
+}
+
 TEST(SearchText, NeedleIsTrimmedOfUnicodeSpaceAndLowerCasedInFull) {
     const struct {
         const char* search;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -233,18 +234,32 @@ TEST_F(TableFrameDraw, RevealedRowIsInViewOnTheSameFrame) {
     EXPECT_EQ(rows()->Scroll.y, before);
 }
 
-TEST_F(TableFrameDraw, SelectedRowKeepsItsFillUnderTheMouse) {
-    for (const std::uint8_t theme : {0, 1, 5}) {
+// The selected row looks the same at rest and under the mouse: its fill, and every glyph of its
+// text in the one colour the palette gives.
+TEST_F(TableFrameDraw, SelectedRowLooksTheSameAtRestAndUnderTheMouse) {
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    for (std::uint8_t theme = 0; theme < ui::kThemeCount; ++theme) {
         palette = ui::theme_palette(theme);
         selected = 3;
-        frame();
-        imgui.mouse_to(row_point(3).x, row_point(3).y);
-        frame();
-        frame();
-        ImDrawList* list = rows()->DrawList;
-        EXPECT_FALSE(test_ui::shape_vertices_of(*list, ui::to_u32(palette.p9)).empty()) << int{theme};
-        const ui::Rgba text = ui::selected_cell_colours(palette, true).text;
-        EXPECT_FALSE(test_ui::vertices_of(*list, ui::to_u32(text)).empty()) << int{theme};
+        for (const bool hovered : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "theme " << int{theme} << (hovered ? " under the mouse" : " at rest"));
+            const ImVec2 at = hovered ? row_point(3) : ImVec2(-FLT_MAX, -FLT_MAX);
+            imgui.mouse_to(at.x, at.y);
+            frame();
+            frame();
+            ImDrawList* list = rows()->DrawList;
+            EXPECT_FALSE(test_ui::shape_vertices_of(*list, ui::to_u32(palette.p9)).empty());
+            const ImU32 text = ui::to_u32(ui::selected_cell_colours(palette).text);
+            const ImVec2 cell = row_point(3, 0);
+            int glyph_corners = 0;
+            for (const ImDrawVert& v : list->VtxBuffer) {
+                const bool in_cell = v.pos.x >= cell.x && v.pos.x <= cell.x + 120 && std::fabs(v.pos.y - cell.y) < 9;
+                if (!in_cell || (v.uv.x == white.x && v.uv.y == white.y)) continue;
+                ++glyph_corners;
+                EXPECT_EQ(v.col, text);
+            }
+            EXPECT_GT(glyph_corners, 0);
+        }
     }
 }
 
