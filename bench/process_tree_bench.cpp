@@ -1,6 +1,7 @@
-// The process tree on its own: the tree order the Processes view builds every frame, and the
-// walk that ending a whole tree makes. Both should grow linearly with the process count: the
-// complexity report fits each to N, and a small RMS says the fit holds.
+// The process tree on its own: the tree order the Processes view builds for a new list of rows,
+// and the walk that ending a whole tree makes. Both do work linear in the process count; the
+// complexity report fits the time to N, and its RMS tells how far the time (caches, not work)
+// strays from that line at the larger counts.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
