@@ -49,6 +49,36 @@ std::vector<std::uint32_t> match_rows(const std::vector<Id>& old_ids, const std:
     return old_at;
 }
 
+// The ids of the rows some keys are for (a row's `id` member), noted when the first key is made;
+// a new list of rows is matched against them (match_rows) and noted in their place.
+template <class Row, class Id>
+class RowIds {
+public:
+    explicit RowIds(Id Row::*id) : id_(id) {}
+
+    bool noted() const { return ids_.has_value(); }
+    void note(const std::vector<Row>& rows) {
+        if (!ids_) take(rows);
+    }
+    // The old position of each of `rows` (kNewRow for none); `rows` are the noted rows after it.
+    std::vector<std::uint32_t> renew(const std::vector<Row>& rows) {
+        std::vector<std::uint32_t> old_at =
+            match_rows(*ids_, rows, [this](const Row& row) -> const Id& { return row.*id_; });
+        take(rows);
+        return old_at;
+    }
+
+private:
+    void take(const std::vector<Row>& rows) {
+        ids_.emplace();
+        ids_->reserve(rows.size());
+        for (const Row& row : rows) ids_->push_back(row.*id_);
+    }
+
+    Id Row::*id_;
+    std::optional<std::vector<Id>> ids_;
+};
+
 // The lower-cased `field` of each row, by position: none until first asked for, then renewed
 // with the rows.
 template <class Row>

@@ -285,27 +285,18 @@ std::vector<ProcEntry> process_display_list(const std::vector<ProcessRow>& proce
 }
 
 const std::vector<std::string>& ProcRowKeys::names(const std::vector<ProcessRow>& rows) {
-    note_pids(rows);
+    pids_.note(rows);
     return names_.of(rows);
 }
 
 const std::vector<std::string>& ProcRowKeys::users(const std::vector<ProcessRow>& rows) {
-    note_pids(rows);
+    pids_.note(rows);
     return users_.of(rows);
 }
 
-void ProcRowKeys::note_pids(const std::vector<ProcessRow>& rows) {
-    if (pids_) return;
-    pids_.emplace();
-    pids_->reserve(rows.size());
-    for (const ProcessRow& row : rows) pids_->push_back(row.pid);
-}
-
 void ProcRowKeys::renew(const std::vector<ProcessRow>& rows) {
-    if (!pids_) return;
-    const std::vector<std::uint32_t> old_at = match_rows(*pids_, rows, [](const ProcessRow& row) { return row.pid; });
-    pids_->clear();
-    for (const ProcessRow& row : rows) pids_->push_back(row.pid);
+    if (!pids_.noted()) return;
+    const std::vector<std::uint32_t> old_at = pids_.renew(rows);
     names_.renew(rows, old_at);
     users_.renew(rows, old_at);
     order.renew(old_at);

@@ -125,11 +125,9 @@ public:
     KeptOrder order;
 
 private:
-    void note_pids(const std::vector<sys_backend::ProcessRow>& rows);
-
     LoweredTexts<sys_backend::ProcessRow> names_{&sys_backend::ProcessRow::name};
     LoweredTexts<sys_backend::ProcessRow> users_{&sys_backend::ProcessRow::user};
-    std::optional<std::vector<std::uint32_t>> pids_;  // of the rows the keys are for, once one is made
+    RowIds<sys_backend::ProcessRow, std::uint32_t> pids_{&sys_backend::ProcessRow::pid};
 };
 
 // process_display_list with the row keys of `keys`, which it makes as far as it needs them.

@@ -139,33 +139,23 @@ std::vector<const ServiceInfo*> service_display_list(const std::vector<ServiceIn
 }
 
 const std::vector<std::string>& SvcRowKeys::names(const std::vector<ServiceInfo>& services) {
-    note_names(services);
+    ids_.note(services);
     return names_.of(services);
 }
 
 const std::vector<std::string>& SvcRowKeys::display_names(const std::vector<ServiceInfo>& services) {
-    note_names(services);
+    ids_.note(services);
     return display_names_.of(services);
 }
 
 const std::vector<std::string>& SvcRowKeys::descriptions(const std::vector<ServiceInfo>& services) {
-    note_names(services);
+    ids_.note(services);
     return descriptions_.of(services);
 }
 
-void SvcRowKeys::note_names(const std::vector<ServiceInfo>& services) {
-    if (ids_) return;
-    ids_.emplace();
-    ids_->reserve(services.size());
-    for (const ServiceInfo& service : services) ids_->push_back(service.name);
-}
-
 void SvcRowKeys::renew(const std::vector<ServiceInfo>& services) {
-    if (!ids_) return;
-    const std::vector<std::uint32_t> old_at =
-        match_rows(*ids_, services, [](const ServiceInfo& service) -> const std::string& { return service.name; });
-    ids_->clear();
-    for (const ServiceInfo& service : services) ids_->push_back(service.name);
+    if (!ids_.noted()) return;
+    const std::vector<std::uint32_t> old_at = ids_.renew(services);
     names_.renew(services, old_at);
     display_names_.renew(services, old_at);
     descriptions_.renew(services, old_at);

@@ -76,12 +76,10 @@ public:
     KeptOrder order;
 
 private:
-    void note_names(const std::vector<sys_backend::ServiceInfo>& services);
-
     LoweredTexts<sys_backend::ServiceInfo> names_{&sys_backend::ServiceInfo::name};
     LoweredTexts<sys_backend::ServiceInfo> display_names_{&sys_backend::ServiceInfo::display_name};
     LoweredTexts<sys_backend::ServiceInfo> descriptions_{&sys_backend::ServiceInfo::description};
-    std::optional<std::vector<std::string>> ids_;  // the names of the services the keys are for, once one is made
+    RowIds<sys_backend::ServiceInfo, std::string> ids_{&sys_backend::ServiceInfo::name};
 };
 
 // service_display_list with the keys of `keys`, which it makes as far as it needs them.

@@ -476,7 +476,8 @@ TEST(ProcDisplayCache, AKeptKeyIsDroppedWhenTheRowsTextChangesOrItsPidComesBackW
 TEST(ProcDisplayCache, OverManyRefreshesTheKeptListIsTheFreshOne) {
     std::mt19937 random(25);
     const auto text = [&](const char* stem) {
-        std::string t = stem + std::to_string(random() % 40);
+        std::string t(stem);
+        t += std::to_string(random() % 40);
         if (random() % 3 == 0) t[0] = static_cast<char>(t[0] - 'a' + 'A');
         if (random() % 7 == 0) t += "é";
         return t;
