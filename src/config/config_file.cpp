@@ -64,13 +64,7 @@ std::filesystem::path config_dir(const platform::Result<std::string>& roaming_di
     return base / kFolderName;
 }
 
-AppConfig load_config(const std::filesystem::path& dir) {
-    try {
-        return config_of(read_settings_text(dir / kFileName));
-    } catch (const std::exception&) {
-        return default_config();
-    }
-}
+AppConfig load_config(const std::filesystem::path& dir) { return SettingsFile(dir).load(); }
 
 void save_config(const AppConfig& config, const std::filesystem::path& dir) {
     try {
@@ -85,6 +79,8 @@ void save_config(const AppConfig& config, const std::filesystem::path& dir) {
 }
 
 AppConfig SettingsFile::load() {
+    // Until the file is known to be read or missing, nothing may be written over it.
+    out_of_reach_ = true;
     try {
         const SettingsText read = read_settings_text(dir_ / kFileName);
         out_of_reach_ = read.out_of_reach;

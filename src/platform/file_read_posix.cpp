@@ -47,7 +47,7 @@ private:
 
 std::variant<std::string, FileReadError> read_whole_file(const std::string& path) {
     if (path.find('\0') != std::string::npos) return error_of(EINVAL);
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) return error_of(errno);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return error_of(errno);

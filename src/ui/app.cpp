@@ -36,7 +36,7 @@ void TaskManagerApp::on_dpi_changed(float /*old_scale*/, float new_scale) {
     // The same faces and the characters added so far, baked at the new scale here and now (a
     // change of scale is rare, and text of the old size would look wrong at once); the next
     // prepare_frame puts the atlas in place.
-    rescaled_atlas = build_atlas(fonts.faces, new_scale, fonts.added, texture_limits, 0);
+    rescaled_atlas = build_atlas(font_faces, new_scale, fonts.added, texture_limits, 0);
     palette = apply_theme(*ImGui::GetCurrentContext(), settings.theme, new_scale);
 }
 
@@ -64,7 +64,8 @@ std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const
     // Tab, the arrows and Ctrl+Tab move the focus; Space and Enter press the focused item.
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     app->texture_limits = window.texture_limits();
-    app->fonts = install_fonts(*ImGui::GetIO().Fonts, shell.read_font, app->dpi_scale, app->texture_limits);
+    app->font_faces = std::make_shared<const FontFaces>(load_font_faces(shell.read_font));
+    app->fonts = build_fonts(*ImGui::GetIO().Fonts, app->font_faces, app->dpi_scale, {}, app->texture_limits);
     app->settings = app->settings_file.load();
     app->palette = apply_theme(ctx, app->settings.theme, app->dpi_scale);
     if (app->settings.window_pin == WindowPin::AlwaysOnTop) window.set_window_level(platform::WindowLevel::AlwaysOnTop);

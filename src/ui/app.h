@@ -113,6 +113,9 @@ public:
 
     // The shell's own state.
     platform::TextureLimits texture_limits;  // the renderer's, which every atlas fits
+    // The faces read at start. Every build at a new scale starts from them: an atlas that fell
+    // back to the built-in font (no plan fitted the texture at that scale) holds none.
+    std::shared_ptr<const FontFaces> font_faces;
     FontSet fonts;
     GlyphDemand glyphs;                        // what the texts drawn so far need beyond the atlas
     std::optional<BuiltAtlas> rescaled_atlas;  // built for a new scale, put in place before the next frame

@@ -148,10 +148,13 @@ void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowContro
     window.request_repaint_after(next_frame_delay_secs(app.settings.update_speed, app.last_refresh, app.clock()));
     // Characters that the atlas lacks start a build before the next frame, which follows at
     // once; while a build runs, frames come often enough to put its atlas in place soon after it
-    // is done.
+    // is done, and characters noted meanwhile wait for it (the earliest request wins, so asking
+    // for the next frame at once would spin beside the worker).
     note_drawn_texts(app);
-    if (app.glyphs.pending()) window.request_repaint_after(0);
-    if (app.glyphs.building()) window.request_repaint_after(kGlyphBuildPollSecs);
+    if (app.glyphs.building())
+        window.request_repaint_after(kGlyphBuildPollSecs);
+    else if (app.glyphs.pending())
+        window.request_repaint_after(0);
 }
 
 }  // namespace ui

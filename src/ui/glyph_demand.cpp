@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "platform/text.h"
@@ -55,14 +56,25 @@ void GlyphDemand::start_build(const FontSet& fonts, const platform::TextureLimit
     in_build_ = std::exchange(pending_, {});
     std::vector<char32_t> added = fonts.added;
     added.insert(added.end(), in_build_.begin(), in_build_.end());
-    build_ =
-        std::async(std::launch::async, build_atlas, fonts.faces, fonts.dpi_scale, std::move(added), limits, fonts.plan);
+    try {
+        build_ = std::async(std::launch::async, build_atlas, fonts.faces, fonts.dpi_scale, std::move(added), limits,
+                            fonts.plan);
+    } catch (const std::exception&) {
+        // No thread to be had: these characters stay the fallback glyph rather than asking
+        // for a build every frame.
+        in_build_.clear();
+    }
 }
 
 std::optional<BuiltAtlas> GlyphDemand::take_built(const FontSet& current) {
     if (!building() || build_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
-    BuiltAtlas built = build_.get();
     std::vector<char32_t> built_chars = std::exchange(in_build_, {});
+    BuiltAtlas built;
+    try {
+        built = build_.get();
+    } catch (const std::exception&) {
+        return std::nullopt;  // out of memory on the worker: the current atlas keeps drawing
+    }
     if (built.fonts.dpi_scale == current.dpi_scale) return built;
     pending_.insert(pending_.end(), built_chars.begin(), built_chars.end());
     return std::nullopt;

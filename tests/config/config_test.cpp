@@ -1,6 +1,9 @@
 #include "config/config.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <array>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using config::AppConfig;
@@ -409,6 +413,30 @@ TEST_F(ConfigFiles, FailedSavesLeaveEverythingAsItWas) {
     save_config(default_config(), root_);
     EXPECT_EQ(read(root_ / "config.json"), config_text(old));
     EXPECT_EQ(load_config(root_), old);
+}
+
+// Something other than a file at config.json (a folder, a named pipe nobody writes to): the
+// run starts from the defaults at once and leaves the entry as it is.
+TEST_F(ConfigFiles, NoFileAtTheNameGivesTheDefaultsAndIsLeftAlone) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> entries = {
+        {"folder", [](const fs::path& at) { fs::create_directory(at); }},
+#ifndef _WIN32
+        {"named pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+#endif
+    };
+    AppConfig changed;
+    changed.theme = Theme::CyberMatrix;
+    for (const auto& [name, make] : entries) {
+        SCOPED_TRACE(name);
+        const fs::path at = root_ / "config.json";
+        fs::remove_all(at);
+        make(at);
+        const fs::file_type type = fs::symlink_status(at).type();
+        config::SettingsFile file(root_);
+        EXPECT_EQ(file.load(), default_config());
+        file.save(changed);
+        EXPECT_EQ(fs::symlink_status(at).type(), type);
+    }
 }
 
 }  // namespace

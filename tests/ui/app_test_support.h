@@ -54,6 +54,7 @@ public:
         textures.emplace_back(name);
         return 7;
     }
+    platform::TextureLimits texture_limits() const override { return limits; }
     float dpi_scale() const override { return 1.0f; }
     int take_key_presses(platform::Key key) override { return std::exchange(presses[key], 0); }
 
@@ -62,6 +63,7 @@ public:
     std::vector<double> repaints;
     std::vector<std::string> textures;
     std::map<platform::Key, int> presses;
+    platform::TextureLimits limits;
 };
 
 // An application built on the fake back end in a headless toolkit context, with no fonts, no

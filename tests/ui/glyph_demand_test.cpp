@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -212,6 +214,20 @@ TEST(GlyphDemandApp, AFrameThatDrawsANameBringsItsCharactersSoonAfter) {
     ImGui::Render();
     EXPECT_EQ(window.repaints.back(), 0.0);  // the next frame at once, to start the build
     ImFontAtlas* const first_atlas = ImGui::GetIO().Fonts;
+    // While the build runs, a process with other new characters waits for it: the frames
+    // come at the build's poll, not at once.
+    EXPECT_FALSE(app->prepare_frame());
+    ASSERT_TRUE(app->glyphs.building());
+    row.pid = 4243;
+    row.name = new_kanji_texts(app->fonts, 1, 20).at(0);
+    app->processes.push_back(row);
+    ++app->processes_generation;
+    window.repaints.clear();
+    ImGui::NewFrame();
+    ui::update_frame(*app, imgui.context(), window);
+    ImGui::Render();
+    EXPECT_TRUE(app->glyphs.pending());
+    EXPECT_GT(*std::min_element(window.repaints.begin(), window.repaints.end()), 0.0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     bool swapped = false;
     while (!swapped && std::chrono::steady_clock::now() < deadline) {
@@ -242,6 +258,33 @@ TEST(GlyphDemandApp, AFrameThatDrawsANameBringsItsCharactersSoonAfter) {
     EXPECT_EQ(ImGui::GetIO().Fonts, drawn);
     EXPECT_FLOAT_EQ(app->fonts.proportional.front().font->FontSize, 20.0f);
     EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0], app->fonts.proportional.front().font);
+    app.reset();
+    std::filesystem::remove_all(dir);
+}
+
+// A scale at which no plan fits the renderer's texture falls back to the built-in font; back at
+// a scale that fits, the Japanese face returns.
+TEST(GlyphDemandApp, TheFacesReturnAfterAScaleThatFellBackToTheBuiltInFont) {
+    if (!cjk_faces()->jp) GTEST_SKIP() << kCjkFontPath << " is not installed";
+    reset_fake_backend();
+    const std::filesystem::path dir = fresh_test_dir("pellora_glyphs_test_");
+    test_ui::HeadlessImGui imgui;
+    FakeWindow window;
+    window.limits = {512, true};
+    ui::AppShell shell;
+    shell.settings_dir = dir;
+    shell.read_font = cjk_only;
+    shell.read_env = [](const char*) { return std::optional<std::string>{}; };
+    imgui.frame([] {});
+    std::unique_ptr<ui::TaskManagerApp> app = ui::build_app(window, shell);
+    ASSERT_FALSE(app->fonts.jp_font_path.empty());
+    for (const auto& [from, to, japanese] : {std::tuple{1.0f, 4.0f, false}, std::tuple{4.0f, 1.0f, true}}) {
+        SCOPED_TRACE(testing::Message() << from << " -> " << to);
+        app->on_dpi_changed(from, to);
+        ASSERT_TRUE(app->prepare_frame());
+        app->on_fonts_uploaded(true);
+        EXPECT_EQ(!app->fonts.jp_font_path.empty(), japanese);
+    }
     app.reset();
     std::filesystem::remove_all(dir);
 }

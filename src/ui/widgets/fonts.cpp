@@ -210,15 +210,25 @@ std::optional<FontFile> find_font(std::span<const std::string_view> candidates, 
 
 std::optional<FontFile> find_jp_font(const FontReader& read) { return find_font(kJpFontCandidates, read); }
 
+namespace {
+
+std::vector<ImWchar> ranges_of(ImFontGlyphRangesBuilder& builder) {
+    ImVector<ImWchar> built;
+    builder.BuildRanges(&built);
+    return std::vector<ImWchar>(built.begin(), built.end());
+}
+
+}  // namespace
+
 std::size_t FontFaces::byte_count() const {
     std::size_t total = 0;
-    for (const std::optional<FontFile>* face : {&jp, &mono, &symbol, &emoji})
+    for (const std::optional<FontFile>* face : all())
         if (*face) total += (*face)->bytes.size();
     return total;
 }
 
 bool FontFaces::has_glyph(char32_t c) const {
-    for (const std::optional<FontFile>* face : {&jp, &mono, &symbol, &emoji}) {
+    for (const std::optional<FontFile>* face : all()) {
         if (!*face) continue;
         const unsigned char* data = (*face)->bytes.data();
         stbtt_fontinfo info;
@@ -246,9 +256,7 @@ const std::vector<ImWchar>& glyph_ranges() {
         builder.AddRanges(japanese.GetGlyphRangesJapanese());
         builder.AddRanges(kScriptRanges);
         builder.AddText(kUiTextChars);
-        ImVector<ImWchar> built;
-        builder.BuildRanges(&built);
-        return std::vector<ImWchar>(built.begin(), built.end());
+        return ranges_of(builder);
     }();
     return ranges;
 }
@@ -260,9 +268,7 @@ std::vector<ImWchar> ranges_with(const std::vector<ImWchar>& base, std::span<con
     builder.AddRanges(base.data());
     for (const char32_t c : added)
         if (c > 0 && c <= IM_UNICODE_CODEPOINT_MAX) builder.AddChar(static_cast<ImWchar>(c));
-    ImVector<ImWchar> built;
-    builder.BuildRanges(&built);
-    return std::vector<ImWchar>(built.begin(), built.end());
+    return ranges_of(builder);
 }
 
 float sane_dpi_scale(float scale) {
@@ -300,7 +306,7 @@ ImFont* add_file(ImFontAtlas& atlas, const FontFile& file, const ImFontConfig& b
 }
 
 bool is_face_data(const FontFaces& faces, const void* data) {
-    for (const std::optional<FontFile>* face : {&faces.jp, &faces.mono, &faces.symbol, &faces.emoji})
+    for (const std::optional<FontFile>* face : faces.all())
         if (*face && (*face)->bytes.data() == data) return true;
     return false;
 }
@@ -355,9 +361,13 @@ constexpr AtlasPlan kAtlasPlans[] = {
 // Bakes the families; false when the toolkit fails or the texture is beyond the limits.
 bool bake_families(ImFontAtlas& atlas, const FontFaces& faces, const AtlasPlan& plan,
                    const std::vector<ImWchar>& range_list, const platform::TextureLimits& limits, FontSet& set) {
-    reset(atlas, limits);
+    // Reserved before the first face is handed over: nothing may throw while the atlas holds
+    // mapped bytes flagged as its own.
     set.proportional.clear();
     set.monospace.clear();
+    set.proportional.reserve(std::size(kProportionalPts));
+    set.monospace.reserve(std::size(kMonospacePts));
+    reset(atlas, limits);
     const ImWchar* ranges = range_list.data();
     const float scale = set.dpi_scale;
     for (const float pt : kProportionalPts) {
@@ -421,9 +431,7 @@ const std::vector<ImWchar>& small_glyph_ranges() {
         ImFontGlyphRangesBuilder builder;
         builder.AddRanges(kSmallRanges);
         builder.AddText(kUiTextChars);
-        ImVector<ImWchar> built;
-        builder.BuildRanges(&built);
-        return std::vector<ImWchar>(built.begin(), built.end());
+        return ranges_of(builder);
     }();
     return ranges;
 }

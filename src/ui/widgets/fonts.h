@@ -64,6 +64,7 @@ struct FontFaces {
     std::optional<FontFile> symbol;
     std::optional<FontFile> emoji;
 
+    std::array<const std::optional<FontFile>*, 4> all() const { return {&jp, &mono, &symbol, &emoji}; }
     // The bytes of the faces, which stay mapped for the life of the program.
     std::size_t byte_count() const;
     // True when a face the atlas bakes from maps c to a glyph.
