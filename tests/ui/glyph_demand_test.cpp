@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -186,21 +187,40 @@ TEST_F(GlyphDemand, ABuildForAnotherScaleIsDroppedAndItsCharactersWait) {
     EXPECT_TRUE(demand.pending());
 }
 
+// The whole program on the fake back end, with the CJK face alone, in a headless toolkit
+// context; start() builds it for the window as the test has set it up.
+class GlyphDemandApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!cjk_faces()->jp) GTEST_SKIP() << kCjkFontPath << " is not installed";
+        reset_fake_backend();
+        dir = fresh_test_dir("pellora_glyphs_test_");
+    }
+    void TearDown() override {
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    void start() {
+        ui::AppShell shell;
+        shell.settings_dir = dir;
+        shell.read_font = cjk_only;
+        shell.read_env = [](const char*) { return std::optional<std::string>{}; };
+        imgui.frame([] {});
+        app = ui::build_app(window, shell);
+    }
+
+    std::filesystem::path dir;
+    test_ui::HeadlessImGui imgui;
+    FakeWindow window;
+    std::unique_ptr<ui::TaskManagerApp> app;
+};
+
 // The whole program: a refresh brings the process, the frame draws it, and the host's step
 // between frames starts a build, then swaps its atlas in once done; a change of scale keeps what
 // was added, and a refused upload keeps the atlas before.
-TEST(GlyphDemandApp, AFrameThatDrawsANameBringsItsCharactersSoonAfter) {
-    if (!cjk_faces()->jp) GTEST_SKIP() << kCjkFontPath << " is not installed";
-    reset_fake_backend();
-    const std::filesystem::path dir = fresh_test_dir("pellora_glyphs_test_");
-    test_ui::HeadlessImGui imgui;
-    FakeWindow window;
-    ui::AppShell shell;
-    shell.settings_dir = dir;
-    shell.read_font = cjk_only;
-    shell.read_env = [](const char*) { return std::optional<std::string>{}; };
-    imgui.frame([] {});
-    std::unique_ptr<ui::TaskManagerApp> app = ui::build_app(window, shell);
+TEST_F(GlyphDemandApp, AFrameThatDrawsANameBringsItsCharactersSoonAfter) {
+    start();
     app->settings.active_tab = Tab::Processes;
     ProcessRow row;
     row.pid = 4242;
@@ -258,25 +278,13 @@ TEST(GlyphDemandApp, AFrameThatDrawsANameBringsItsCharactersSoonAfter) {
     EXPECT_EQ(ImGui::GetIO().Fonts, drawn);
     EXPECT_FLOAT_EQ(app->fonts.proportional.front().font->FontSize, 20.0f);
     EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0], app->fonts.proportional.front().font);
-    app.reset();
-    std::filesystem::remove_all(dir);
 }
 
 // A scale at which no plan fits the renderer's texture falls back to the built-in font; back at
 // a scale that fits, the Japanese face returns.
-TEST(GlyphDemandApp, TheFacesReturnAfterAScaleThatFellBackToTheBuiltInFont) {
-    if (!cjk_faces()->jp) GTEST_SKIP() << kCjkFontPath << " is not installed";
-    reset_fake_backend();
-    const std::filesystem::path dir = fresh_test_dir("pellora_glyphs_test_");
-    test_ui::HeadlessImGui imgui;
-    FakeWindow window;
+TEST_F(GlyphDemandApp, TheFacesReturnAfterAScaleThatFellBackToTheBuiltInFont) {
     window.limits = {512, true};
-    ui::AppShell shell;
-    shell.settings_dir = dir;
-    shell.read_font = cjk_only;
-    shell.read_env = [](const char*) { return std::optional<std::string>{}; };
-    imgui.frame([] {});
-    std::unique_ptr<ui::TaskManagerApp> app = ui::build_app(window, shell);
+    start();
     ASSERT_FALSE(app->fonts.jp_font_path.empty());
     for (const auto& [from, to, japanese] : {std::tuple{1.0f, 4.0f, false}, std::tuple{4.0f, 1.0f, true}}) {
         SCOPED_TRACE(testing::Message() << from << " -> " << to);
@@ -285,8 +293,6 @@ TEST(GlyphDemandApp, TheFacesReturnAfterAScaleThatFellBackToTheBuiltInFont) {
         app->on_fonts_uploaded(true);
         EXPECT_EQ(!app->fonts.jp_font_path.empty(), japanese);
     }
-    app.reset();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
