@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 // The toolkit's own copy of the rasteriser, private to this file, answers which characters a
@@ -322,8 +323,12 @@ bool build_and_clear_input(ImFontAtlas& atlas, const FontFaces& faces) {
     return built;
 }
 
+// The toolkit unpacks its built-in font with a decompressor that keeps its state in globals, so
+// two atlases built at once (the glyph worker's and a rescale on the GUI thread) take turns.
 ImFont* add_builtin(ImFontAtlas& atlas, ImFontConfig cfg) {
+    static std::mutex unpacking;
     cfg.Name[0] = '\0';  // the toolkit names its own font
+    const std::lock_guard<std::mutex> lock(unpacking);
     return atlas.AddFontDefault(&cfg);
 }
 

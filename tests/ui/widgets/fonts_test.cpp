@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -299,6 +300,25 @@ TEST(InstalledFontsWithoutJapanese, TheBuiltInFontStaysAndNothingElseIsRead) {
         EXPECT_EQ(choice.font, builtin);
         EXPECT_FLOAT_EQ(choice.size, 11.0f * 1.5f);
     }
+}
+
+// The glyph worker and a rescale on the GUI thread build atlases at the same time; each must
+// come out whole (under the sanitizers a shared decompressor shows as an overflow).
+TEST(InstalledFontsWithoutJapanese, AtlasesBuiltOnSeveralThreadsAtOnceAllHoldTheBuiltInFont) {
+    constexpr int kThreads = 4, kBuildsEach = 8;
+    std::vector<int> whole(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&whole, t] {
+            for (int i = 0; i < kBuildsEach; ++i) {
+                ImFontAtlas atlas;
+                ui::build_fonts(atlas, nullptr, 1.0f + 0.25f * t, {});
+                if (atlas.IsBuilt() && atlas.Fonts.Size == 1 && atlas.Fonts[0]->FindGlyphNoFallback('A'))
+                    ++whole[t];
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(whole, std::vector<int>(kThreads, kBuildsEach));
 }
 
 TEST(FontFor, PicksTheNearestBakedSizeAndScalesToThePointSize) {
