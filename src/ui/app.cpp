@@ -37,6 +37,7 @@ void TaskManagerApp::on_dpi_changed(float /*old_scale*/, float new_scale) {
     // change of scale is rare, and text of the old size would look wrong at once); the next
     // prepare_frame puts the atlas in place.
     rescaled_atlas = build_atlas(font_faces, new_scale, fonts.added, texture_limits, 0);
+    glyphs.look_again();
     palette = apply_theme(*ImGui::GetCurrentContext(), settings.theme, new_scale);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/glyph_demand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -65,6 +66,8 @@ void GlyphDemand::start_build(const FontSet& fonts, const platform::TextureLimit
         in_build_.clear();
     }
 }
+
+void GlyphDemand::look_again() { std::fill(known_.begin(), known_.end(), 0); }
 
 std::optional<BuiltAtlas> GlyphDemand::take_built(const FontSet& current) {
     if (!building() || build_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;

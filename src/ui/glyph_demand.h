@@ -47,6 +47,10 @@ public:
     // fonts' scale and from their plan, unless one runs or nothing waits. Characters noted from
     // now on wait for the next build.
     void start_build(const FontSet& fonts, const platform::TextureLimits& limits);
+    // Forgets which characters were looked at, so that the texts drawn next are looked at
+    // once more: an atlas at another scale holds what fitted there, which can be more or fewer
+    // of the characters added so far.
+    void look_again();
     // The finished build, once; none while it runs or when none was started. A build for another
     // scale than the current fonts' is dropped, and its characters wait for the next one.
     std::optional<BuiltAtlas> take_built(const FontSet& current);

@@ -187,6 +187,36 @@ TEST_F(GlyphDemand, ABuildForAnotherScaleIsDroppedAndItsCharactersWait) {
     EXPECT_TRUE(demand.pending());
 }
 
+// Characters that did not fit the renderer's texture at one scale are asked for again at
+// another, where they fit.
+TEST_F(GlyphDemand, CharactersThatDidNotFitAreAskedForAgainAtAnotherScale) {
+    const platform::TextureLimits limits{1024, true};
+    ImFontAtlas large_atlas;
+    ui::FontSet large = ui::build_fonts(large_atlas, cjk_faces(), 2.0f, {}, limits);
+    ASSERT_FALSE(large.jp_font_path.empty());
+    const std::vector<std::string> texts = new_kanji_texts(large, 8, 100);
+    ASSERT_EQ(texts.size(), 8u);
+    std::string all;
+    for (const std::string& t : texts) all += t;
+    const auto build_noted = [&](const ui::FontSet& current) {
+        for (const std::string& t : texts) demand.note(t, current);
+        demand.start_build(current, limits);
+        return wait_built(demand, current);
+    };
+    std::optional<ui::BuiltAtlas> at_large = build_noted(large);
+    ASSERT_TRUE(at_large);
+    ASSERT_NE(missing_from(at_large->fonts, all), U"");  // not all of them fit at 200 %
+    for (const std::string& t : texts) demand.note(t, at_large->fonts);
+    EXPECT_FALSE(demand.pending());  // tried at this scale: no build after build
+
+    ImFontAtlas small_atlas;
+    const ui::FontSet small = ui::build_fonts(small_atlas, cjk_faces(), 1.0f, at_large->fonts.added, limits);
+    demand.look_again();
+    std::optional<ui::BuiltAtlas> at_small = build_noted(small);
+    ASSERT_TRUE(at_small);
+    EXPECT_EQ(missing_from(at_small->fonts, all), U"");
+}
+
 // The whole program on the fake back end, with the CJK face alone, in a headless toolkit
 // context; start() builds it for the window as the test has set it up.
 class GlyphDemandApp : public ::testing::Test {
