@@ -56,6 +56,14 @@ public:
         return w;
     }
 
+    // Handles what waits in this thread's queue, as a responsive program does: the system
+    // counts a window as hung once its thread has not looked at its queue for five seconds,
+    // which a busy machine can take from the first window made here to the listing.
+    static void pump() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+
 private:
     std::vector<HWND> windows_;
 };
@@ -91,6 +99,7 @@ TEST(EnumAppWindows, ListsOnlyApplicationWindows) {
     ProcessRow self;
     self.pid = GetCurrentProcessId();
     self.name = "test_win_monitor.exe";
+    TestWindows::pump();
     const auto rows = enum_app_windows({self});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
