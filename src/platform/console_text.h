@@ -16,4 +16,9 @@ using CodePageReader = std::function<std::optional<std::string>(std::string_view
 // reads from them, else the bytes with U+FFFD for every one that is not UTF-8.
 std::string console_text(std::string_view bytes, const CodePageReader& from_code_page);
 
+// The columns `cp` takes in a console's fixed-width layout: two for an East Asian wide or
+// fullwidth character (a double-byte character of code page 932 or 936 is one of these), else one.
+// Commands that pad their output into columns count them so.
+int console_columns(char32_t cp);
+
 }  // namespace platform

@@ -51,4 +51,21 @@ TEST(ConsoleText, Utf8AsItIsElseTheCodePage) {
     }
 }
 
+// Double-byte characters of code page 932 are two columns; its single-byte half-width katakana,
+// and everything outside the East Asian blocks, one.
+TEST(ConsoleText, ColumnsOfACharacter) {
+    const struct {
+        char32_t cp;
+        int columns;
+    } cases[] = {
+        {U'A', 1},          {U'\u00E9', 1},          {U'\uFF71', 1} /* ｱ */,  {U'\u30A2', 2} /* ア */, {U'\u3000', 2},
+        {U'\u303F', 1},     {U'\u6F22', 2} /* 漢 */, {U'\uFF21', 2} /* Ａ */, {U'\uD55C', 2},          {U'\uFFFD', 1},
+        {U'\U00020B9F', 2}, {U'\u1100', 2},          {U'\u115F', 2},          {U'\u1160', 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.cp));
+        EXPECT_EQ(platform::console_columns(c.cp), c.columns);
+    }
+}
+
 }  // namespace

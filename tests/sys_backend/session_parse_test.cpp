@@ -24,6 +24,8 @@ std::string describe(const Rows& rows) {
     return out;
 }
 
+// Rows that do not reach the header's columns, and output whose header does not name four fields,
+// are read piece by piece.
 TEST(QueryUserOutput, RowsByTheirIdColumn) {
     const struct {
         const char* what;
@@ -75,8 +77,8 @@ TEST(QueryUserOutput, RowsByTheirIdColumn) {
 }
 
 // `query user` in the layout Windows 11 prints (the Japanese one as the query.exe double holds
-// it): the caller's console session (marked ">"), a Remote Desktop session and disconnected
-// sessions, which have no session name.
+// it), its fields padded into the header's columns: the caller's console session (marked ">"),
+// Remote Desktop sessions and disconnected sessions, which have no session name.
 TEST(QueryUserOutput, RecordedOutputs) {
     const struct {
         const char* what;
@@ -99,6 +101,36 @@ TEST(QueryUserOutput, RecordedOutputs) {
          {{"taro", "1", "アクティブ", "console"},
           {"hanako", "2", "切断", ""},
           {"jiro", "3", "アクティブ", "rdp-tcp#3"}}},
+        {"English, user names with blanks and of 20 characters",
+         " USERNAME              SESSIONNAME        ID  STATE   IDLE TIME  LOGON TIME\r\n"
+         ">john smith            console             1  Active       none  12/16/2026 9:02 AM\r\n"
+         " john smith                                2  Disc         1:05  12/15/2026 6:22 PM\r\n"
+         " mary ann lee          rdp-tcp#12          3  Active          .  12/16/2026 8:40 AM\r\n"
+         " anna maria de la paz                      4  Disc      2+03:11  12/13/2026 7:58 AM\r\n"
+         ">abcdefghijklmnopqrst  console             5  Active       none  12/16/2026 9:02 AM\r\n"
+         " svc backup 2                              6  Disc            5  12/13/2026 7:58 AM\r\n"
+         " sql agent             services            0  Disc         none  12/13/2026 7:58 AM\r\n",
+         {{"john smith", "1", "Active", "console"},
+          {"john smith", "2", "Disc", ""},
+          {"mary ann lee", "3", "Active", "rdp-tcp#12"},
+          {"anna maria de la paz", "4", "Disc", ""},
+          {"abcdefghijklmnopqrst", "5", "Active", "console"},
+          {"svc backup 2", "6", "Disc", ""},
+          {"sql agent", "0", "Disc", "services"}}},
+        // Columns as the code page counts them: a double-byte character takes two.
+        {"Japanese, user names with blanks",
+         " ユーザー名            セッション名       ID  状態    アイドル時間   ログオン時刻\r\n"
+         ">山田 太郎             console             1  アクティブ       なし  2026/12/16 9:02\r\n"
+         " 佐藤 花子                                 2  切断         1:05  2026/12/15 18:22\r\n"
+         " あいうえおかきくけこ  rdp-tcp#3           3  アクティブ        .  2026/12/16 8:40\r\n"
+         " anna maria de la paz                      5  切断      2+03:11  2026/12/13 7:58\r\n"
+         " 田中 一郎                                     4  切断         3:10  2026/12/16 7:00\r\n",
+         {{"山田 太郎", "1", "アクティブ", "console"},
+          {"佐藤 花子", "2", "切断", ""},
+          {"あいうえおかきくけこ", "3", "アクティブ", "rdp-tcp#3"},
+          {"anna maria de la paz", "5", "切断", ""},
+          // Padded by characters rather than columns, the row reaches further right.
+          {"田中 一郎", "4", "切断", ""}}},
         {"disconnected session with a large ID and an idle time in days",
          " USERNAME              SESSIONNAME        ID  STATE   IDLE TIME  LOGON TIME\r\n"
          " yamada                                   17  Disc        2+03:11  12/13/2026 7:58 AM\r\n",
