@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,18 +13,31 @@ namespace {
 using sysinfo::AccountLookups;
 using namespace std::chrono_literals;
 
-// A directory that answers each SID's lookups from a script: the name, or nothing while the
-// script says the lookup fails. Every call is recorded.
-struct ScriptedDirectory {
-    std::map<std::string, std::vector<std::optional<std::string>>> answers;
-    std::vector<std::string> calls;
+using sysinfo::LookupAnswer;
+using sysinfo::LookupFailure;
+using sysinfo::NameBuffers;
 
-    AccountLookups::Lookup lookup() {
-        return [this](const std::string& sid) -> std::optional<std::string> {
-            calls.push_back(sid);
-            std::vector<std::optional<std::string>>& left = answers[sid];
-            if (left.empty()) return std::nullopt;
-            std::optional<std::string> answer = left.front();
+LookupAnswer named(const char* name) { return {name, LookupFailure::kOther, {}}; }
+LookupAnswer failed(LookupFailure failure, NameBuffers needed = {}) { return {std::nullopt, failure, needed}; }
+const LookupAnswer kOutOfReach = failed(LookupFailure::kOther);
+
+struct Call {
+    std::string sid;
+    NameBuffers buffers;
+};
+
+// A directory that answers each SID's lookups from a script, a failure out of reach once the
+// script has run out. Every call is recorded with the buffer sizes it was given.
+struct ScriptedDirectory {
+    std::map<std::string, std::vector<LookupAnswer>> answers;
+    std::vector<Call> calls;
+
+    sysinfo::SidLookup lookup() {
+        return [this](const std::string& sid, NameBuffers buffers) -> LookupAnswer {
+            calls.push_back({sid, buffers});
+            std::vector<LookupAnswer>& left = answers[sid];
+            if (left.empty()) return kOutOfReach;
+            LookupAnswer answer = left.front();
             left.erase(left.begin());
             return answer;
         };
@@ -33,7 +47,7 @@ struct ScriptedDirectory {
 const AccountLookups::Clock::time_point kStart{};
 
 TEST(AccountLookups, ResolvesAtFirstSightAndNeverAsksAgain) {
-    ScriptedDirectory directory{{{"S-1-5-18", {"SYSTEM"}}}};
+    ScriptedDirectory directory{{{"S-1-5-18", {named("SYSTEM")}}}};
     AccountLookups lookups(directory.lookup());
     EXPECT_TRUE(lookups.note("S-1-5-18", kStart));
     EXPECT_FALSE(lookups.note("S-1-5-18", kStart + 1s));
@@ -48,8 +62,8 @@ TEST(AccountLookups, ResolvesAtFirstSightAndNeverAsksAgain) {
 TEST(AccountLookups, RetriesAFailedLookupWithGrowingWaits) {
     const std::string sid = "S-1-5-21-1-2-3-1104";
     ScriptedDirectory directory{{{sid,
-                                  {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                   std::nullopt, "tanaka"}}}};
+                                  {kOutOfReach, kOutOfReach, kOutOfReach, kOutOfReach, kOutOfReach, kOutOfReach,
+                                   kOutOfReach, named("tanaka")}}}};
     AccountLookups lookups(directory.lookup());
     EXPECT_FALSE(lookups.note(sid, kStart));
     EXPECT_FALSE(lookups.retry_one(kStart + 59s));
@@ -78,19 +92,71 @@ TEST(AccountLookups, RetriesAFailedLookupWithGrowingWaits) {
 // longest first.
 TEST(AccountLookups, RetriesOneAccountPerCall) {
     ScriptedDirectory directory{
-        {{"S-1-5-21-9-1001", {std::nullopt, "sato"}}, {"S-1-5-21-9-1002", {std::nullopt, "suzuki"}}}};
+        {{"S-1-5-21-9-1001", {kOutOfReach, named("sato")}}, {"S-1-5-21-9-1002", {kOutOfReach, named("suzuki")}}}};
     AccountLookups lookups(directory.lookup());
     lookups.note("S-1-5-21-9-1002", kStart);
     lookups.note("S-1-5-21-9-1001", kStart + 5s);
     directory.calls.clear();
 
     EXPECT_TRUE(lookups.retry_one(kStart + 10min));
-    EXPECT_EQ(directory.calls, std::vector<std::string>{"S-1-5-21-9-1002"});
+    ASSERT_EQ(directory.calls.size(), 1u);
+    EXPECT_EQ(directory.calls[0].sid, "S-1-5-21-9-1002");
     EXPECT_TRUE(lookups.retry_one(kStart + 10min));
     EXPECT_EQ(directory.calls.size(), 2u);
     ASSERT_EQ(lookups.names().size(), 2u);
     EXPECT_EQ(lookups.names()[0].name, "suzuki");
     EXPECT_EQ(lookups.names()[1].name, "sato");
+}
+
+// A deleted account's SID maps to no name, now or later: not asked about again, whether that is
+// the first answer or the answer to a retry.
+TEST(AccountLookups, NeverAsksAgainAboutASidWithoutAccount) {
+    const std::string gone = "S-1-5-21-1-2-3-1105";
+    const std::string later_gone = "S-1-5-21-1-2-3-1106";
+    ScriptedDirectory directory{
+        {{gone, {failed(LookupFailure::kNoAccount)}}, {later_gone, {kOutOfReach, failed(LookupFailure::kNoAccount)}}}};
+    AccountLookups lookups(directory.lookup());
+    EXPECT_FALSE(lookups.note(gone, kStart));
+    EXPECT_FALSE(lookups.note(later_gone, kStart));
+    for (auto at = kStart; at < kStart + 2h; at += 1min) EXPECT_FALSE(lookups.retry_one(at));
+    ASSERT_EQ(directory.calls.size(), 3u);
+    EXPECT_EQ(directory.calls[2].sid, later_gone);
+    EXPECT_TRUE(lookups.names().empty());
+}
+
+// A name or a domain longer than the usual buffers: asked again at once with the sizes the
+// lookup gave, once; what fails then (or asks for sizes no name has) waits as any failure does.
+TEST(AccountLookups, AsksAgainAtOnceWithTheSizesTheNameTakes) {
+    const NameBuffers usual{};
+    const NameBuffers larger{300, 1200};
+    const NameBuffers absurd{0xFFFFFFFFu, 16};
+    const auto too_small = [](NameBuffers needed) { return failed(LookupFailure::kBufferTooSmall, needed); };
+    const struct {
+        const char* what;
+        std::vector<LookupAnswer> script;
+        bool named_at_once;
+        std::vector<std::uint32_t> name_sizes_asked;  // at first sight, before any retry
+    } cases[] = {
+        {"named with the larger buffers", {too_small(larger), named("long")}, true, {usual.name, larger.name}},
+        {"too small twice", {too_small(larger), too_small({400, 1200})}, false, {usual.name, larger.name}},
+        {"sizes beyond any name", {too_small(absurd)}, false, {usual.name}},
+        {"out of reach with the larger buffers", {too_small(larger), kOutOfReach}, false, {usual.name, larger.name}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sid = "S-1-5-21-4-5-6-1107";
+        ScriptedDirectory directory{{{sid, c.script}}};
+        AccountLookups lookups(directory.lookup());
+        EXPECT_EQ(lookups.note(sid, kStart), c.named_at_once);
+        std::vector<std::uint32_t> name_sizes;
+        for (const Call& call : directory.calls) name_sizes.push_back(call.buffers.name);
+        EXPECT_EQ(name_sizes, c.name_sizes_asked);
+        if (c.named_at_once) continue;
+        EXPECT_FALSE(lookups.retry_one(kStart + AccountLookups::kFirstRetryWait - 1s));
+        EXPECT_EQ(directory.calls.size(), c.name_sizes_asked.size());
+        lookups.retry_one(kStart + AccountLookups::kFirstRetryWait);
+        EXPECT_GT(directory.calls.size(), c.name_sizes_asked.size());
+    }
 }
 
 }  // namespace

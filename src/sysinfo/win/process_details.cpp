@@ -102,20 +102,30 @@ std::optional<std::string> sid_text(PSID sid) {
     return platform::narrow(text.get());
 }
 
-std::optional<std::string> account_name_of(const std::string& sid_string) {
+LookupAnswer look_up_account_sid(const std::string& sid_string, NameBuffers buffers) {
     platform::LocalPtr<void> sid;
     if (!ConvertStringSidToSidW(platform::widen(sid_string).c_str(), reinterpret_cast<PSID*>(sid.put()))) {
-        return std::nullopt;
+        return {std::nullopt, LookupFailure::kNoAccount, {}};
     }
-    wchar_t name[256];
-    wchar_t domain[256];
-    DWORD name_len = 256;
-    DWORD domain_len = 256;
+    std::wstring name(buffers.name, L'\0');
+    std::wstring domain(buffers.domain, L'\0');
+    DWORD name_len = buffers.name;
+    DWORD domain_len = buffers.domain;
     SID_NAME_USE use;
-    if (!LookupAccountSidW(nullptr, sid.get(), name, &name_len, domain, &domain_len, &use) || name_len == 0) {
-        return std::nullopt;
+    if (LookupAccountSidW(nullptr, sid.get(), name.data(), &name_len, domain.data(), &domain_len, &use)) {
+        if (name_len == 0 || name_len >= buffers.name) return {};
+        return {platform::narrow(std::wstring_view(name.data(), name_len)), LookupFailure::kOther, {}};
     }
-    return platform::narrow(std::wstring_view(name, name_len));
+    // When a buffer was too small, the lengths are the sizes it takes, terminator included.
+    switch (GetLastError()) {
+    case ERROR_NONE_MAPPED: return {std::nullopt, LookupFailure::kNoAccount, {}};
+    case ERROR_INSUFFICIENT_BUFFER: return {std::nullopt, LookupFailure::kBufferTooSmall, {name_len, domain_len}};
+    default: return {};
+    }
+}
+
+std::optional<std::string> account_name_of(const std::string& sid) {
+    return look_up_account(&look_up_account_sid, sid).name;
 }
 
 std::unordered_map<std::uint32_t, std::string> session_process_owners() {

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sysinfo/account_lookups.h"
+
 namespace sysinfo::detail {
 
 struct ProcessDetails {
@@ -46,7 +48,11 @@ std::unordered_map<std::uint32_t, std::string> session_process_owners();
 // "S-1-5-18" and the like; nullopt when the SID cannot be written out.
 std::optional<std::string> sid_text(PSID sid);
 
-// The account name of a SID in string form, without its domain; nullopt when it has none.
+// The account name of a SID in string form, without its domain, read into buffers of the given
+// sizes (a SidLookup); the failure's kind when there is none.
+LookupAnswer look_up_account_sid(const std::string& sid, NameBuffers buffers);
+
+// The same with buffers as large as the name takes; nullopt when it has none.
 std::optional<std::string> account_name_of(const std::string& sid);
 
 }  // namespace sysinfo::detail

@@ -227,7 +227,7 @@ struct System::Native {
 
     bool accounts_read = false;
     std::vector<User> accounts;  // local accounts
-    AccountLookups owner_names{&detail::account_name_of};
+    AccountLookups owner_names{&detail::look_up_account_sid};
 
     std::wstring path_buffer;
 };
