@@ -1,5 +1,7 @@
 #include "platform/placement_restore.h"
 
+#include <algorithm>
+
 namespace platform {
 
 // Holds off the system's suggested rectangles for as long as a restore runs.
@@ -31,10 +33,18 @@ int shift_inside(int low, int high, int area_low, int area_high) {
     return high > area_high ? area_high - high : 0;
 }
 
-// `saved` at `dpi`, placed inside the work area of `monitor`, in workspace coordinates.
+// A span from `low` no longer than `area`, yet at least `minimum`.
+int end_within(int low, int high, int area, int minimum) { return low + std::max(std::min(high - low, area), minimum); }
+
+// `saved` at `dpi`, placed inside the work area of `monitor`, in workspace coordinates. A window
+// larger than the work area (saved on a larger monitor) is cut to it, so that its edges and its
+// status bar stay in reach.
 WindowPlacement placed_at(const WindowPlacement& saved, int dpi, const MonitorArea& monitor,
                           const PlacementWindow& window) {
     WindowPlacement p = rescale_placement(saved, window.frame_at(saved.dpi), dpi, window.frame_at(dpi));
+    const PixelSize minimum = window.minimum_size(dpi);
+    p.right = end_within(p.left, p.right, monitor.work.right - monitor.work.left, minimum.width);
+    p.bottom = end_within(p.top, p.bottom, monitor.work.bottom - monitor.work.top, minimum.height);
     const PixelSize offset = workspace_offset(monitor);
     const ScreenRect screen = moved_inside(offset_by(rect_of(p), offset.width, offset.height), monitor.work);
     const ScreenRect workspace = offset_by(screen, -offset.width, -offset.height);

@@ -43,6 +43,8 @@ public:
     virtual std::optional<MonitorArea> monitor_of(const ScreenRect& rect) const = 0;
     // How far the window's frame reaches beyond its client area at `dpi`.
     virtual FrameInsets frame_at(int dpi) const = 0;
+    // The smallest outer size the window takes at `dpi`.
+    virtual PixelSize minimum_size(int dpi) const = 0;
     // The window's own DPI now.
     virtual int window_dpi() const = 0;
     // Gives the window this placement (its rectangle in workspace coordinates, as the system
@@ -59,7 +61,8 @@ ScreenRect moved_inside(const ScreenRect& rect, const ScreenRect& area);
 
 // Restores `saved` (workspace coordinates, taken at `saved.dpi`): the monitor it lands on in
 // screen coordinates, the client area's logical size at that monitor's scale, the rectangle
-// kept inside that monitor's work area, and once more at the window's DPI if that differs
+// no larger than that monitor's work area (yet never below the window's minimum size) and kept
+// inside it, and once more at the window's DPI if that differs
 // afterwards; `suggested` is held off meanwhile. False, with nothing done, when the rectangle
 // lies on no monitor any more.
 bool restore_placement(const WindowPlacement& saved, SuggestedRectangles& suggested, PlacementWindow& window);

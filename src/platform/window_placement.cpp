@@ -19,6 +19,13 @@ bool only_line_ends(const char* at, const char* end) {
     return std::all_of(at, end, [](char c) { return c == '\n' || c == '\r' || c == ' '; });
 }
 
+// The bounds of what a window system can have made, within which the restore's arithmetic
+// cannot overflow.
+constexpr int kLongestSpan = 32767;
+bool coordinate_in_range(int v) { return v >= -kLongestSpan && v <= kLongestSpan; }
+bool size_in_range(int low, int high) { return high > low && high - low <= kLongestSpan; }
+bool dpi_in_range(int dpi) { return dpi >= kMinSavedDpi && dpi <= kMaxSavedDpi; }
+
 }  // namespace
 
 std::optional<WindowPlacement> parse_window_placement(std::string_view text) {
@@ -34,9 +41,11 @@ std::optional<WindowPlacement> parse_window_placement(std::string_view text) {
         at = next;
         ++fields;
     }
-    if (!only_line_ends(at, end) || (v[4] != 0 && v[4] != 1) || (fields == 6 && v[5] <= 0)) return std::nullopt;
+    if (!only_line_ends(at, end) || (v[4] != 0 && v[4] != 1) || (fields == 6 && !dpi_in_range(v[5])))
+        return std::nullopt;
+    if (!std::all_of(v, v + 4, coordinate_in_range)) return std::nullopt;
     WindowPlacement p{v[0], v[1], v[2], v[3], v[4] == 1, v[5]};
-    if (p.right <= p.left || p.bottom <= p.top) return std::nullopt;
+    if (!size_in_range(p.left, p.right) || !size_in_range(p.top, p.bottom)) return std::nullopt;
     return p;
 }
 

@@ -23,8 +23,13 @@ struct WindowPlacement {
 };
 
 std::string format_window_placement(const WindowPlacement& placement);
-// None for text that is not a placement, describes an empty rectangle or has a DPI that is not
-// positive. Five fields (no DPI) give a placement at kDpiOfLandingMonitor.
+// The DPIs a placement may have been taken at: 50 % to 1000 %.
+inline constexpr int kMinSavedDpi = 48;
+inline constexpr int kMaxSavedDpi = 960;
+
+// None for text that is not a placement, describes an empty rectangle, a coordinate outside
+// ±32767 or a width or height above 32767, or has a DPI outside kMinSavedDpi..kMaxSavedDpi.
+// Five fields (no DPI) give a placement at kDpiOfLandingMonitor.
 std::optional<WindowPlacement> parse_window_placement(std::string_view text);
 
 // How far the window's frame reaches beyond its client area on each side at one DPI.

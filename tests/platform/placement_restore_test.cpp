@@ -38,6 +38,9 @@ public:
     }
 
     FrameInsets frame_at(int at) const override { return frame_for(at); }
+    platform::PixelSize minimum_size(int at) const override {
+        return {minimum.width * at / 96, minimum.height * at / 96};
+    }
     int window_dpi() const override { return dpi; }
 
     // The window takes the rectangle; when that puts it on a monitor of another scale, the
@@ -65,6 +68,7 @@ public:
     bool reports_dpi_changes = true;  // Wine, with one monitor, never does
     SuggestedRectangles suggested;
     int placements = 0;
+    platform::PixelSize minimum{636, 452};  // at 96 DPI
     mutable std::vector<ScreenRect> looked_up;
 
 private:
@@ -134,26 +138,49 @@ TEST(PlacementRestore, WorkspaceCoordinatesAreTurnedIntoScreenCoordinates) {
     EXPECT_EQ(monitors.looked_up[1].top, 80);  // the monitor asked for with screen coordinates
 }
 
-TEST(PlacementRestore, ARectangleThatOnlyTouchesAMonitorIsMovedIntoItsWorkArea) {
+// A small monitor of 100 % with no taskbar: its work area is below the window's minimum size.
+const MonitorArea kSmall{{0, 0, 600, 400}, {0, 0, 600, 400}, 96};
+
+TEST(PlacementRestore, ARectangleIsFittedIntoItsMonitorsWorkArea) {
     const struct {
         const char* what;
+        MonitorArea monitor;
         WindowPlacement saved;
         ScreenRect want;  // workspace coordinates
     } cases[] = {
-        {"past the right edge", {1500, 100, 2596, 879, false, 96}, {824, 100, 1920, 879}},
-        {"above the top and past the left edge", {-300, -200, 796, 579, false, 96}, {0, 0, 1096, 779}},
-        {"under the taskbar", {100, 600, 1196, 1379, false, 96}, {100, 261, 1196, 1040}},
-        {"taller than the work area", {100, 100, 900, 1200, false, 96}, {100, 0, 900, 1100}},
+        {"past the right edge", kPrimary, {1500, 100, 2596, 879, false, 96}, {824, 100, 1920, 879}},
+        {"above the top and past the left edge", kPrimary, {-300, -200, 796, 579, false, 96}, {0, 0, 1096, 779}},
+        {"under the taskbar", kPrimary, {100, 600, 1196, 1379, false, 96}, {100, 261, 1196, 1040}},
+        {"taller than the work area: as tall as it", kPrimary, {100, 100, 900, 1200, false, 96}, {100, 0, 900, 1040}},
+        {"wider and taller: the work area", kPrimary, {-50, 0, 2560, 1600, false, 96}, {0, 0, 1920, 1040}},
+        {"wider, off the right edge", kPrimary, {1000, 10, 3200, 500, false, 96}, {0, 10, 1920, 500}},
+        {"as large as the work area: unchanged", kPrimary, {0, 0, 1920, 1040, false, 96}, {0, 0, 1920, 1040}},
+        {"a work area below the minimum size: the minimum", kSmall, {0, 0, 1096, 779, false, 96}, {0, 0, 636, 452}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeMonitors monitors({kPrimary}, 96);
+        FakeMonitors monitors({c.monitor}, 96);
         ASSERT_TRUE(platform::restore_placement(c.saved, monitors.suggested, monitors));
         EXPECT_EQ(monitors.window.left, c.want.left);
         EXPECT_EQ(monitors.window.top, c.want.top);
         EXPECT_EQ(monitors.window.right, c.want.right);
         EXPECT_EQ(monitors.window.bottom, c.want.bottom);
     }
+}
+
+// Saved on a 2560 x 1600 monitor at 200 % (a 1240 x 740 client area, 2480 x 1480 there) and
+// restored on the 1920 x 1080 one at 200 %: cut to the work area, whose top is below the taskbar.
+TEST(PlacementRestore, AWindowFromALargerMonitorIsCutToTheWorkArea) {
+    const FrameInsets f192 = frame_for(192);
+    const MonitorArea small_high{{0, 0, 1920, 1080}, {0, 80, 1920, 1080}, 192};
+    const WindowPlacement saved{40,    40, 40 + 2480 + f192.left + f192.right, 40 + 1480 + f192.top + f192.bottom,
+                                false, 192};
+    FakeMonitors monitors({small_high}, 192);
+    ASSERT_TRUE(platform::restore_placement(saved, monitors.suggested, monitors));
+    EXPECT_EQ(monitors.window.left, 0);
+    EXPECT_EQ(monitors.window.top, 0);  // workspace coordinates: screen top 80
+    EXPECT_EQ(monitors.window.right, 1920);
+    EXPECT_EQ(monitors.window.bottom, 1000);
 }
 
 TEST(PlacementRestore, NothingIsDoneWhenTheMonitorIsGone) {

@@ -27,6 +27,35 @@ TEST(WindowPlacement, RejectsBrokenFiles) {
     EXPECT_TRUE(parse_window_placement("0 0 100 100 0 96\r\n").has_value());
 }
 
+// Only what a window system can have saved is read: anything beyond would overflow the
+// restore's arithmetic (a 2147483647-pixel width, a DPI of 2147483647) and is a bad file.
+TEST(WindowPlacement, ReadsOnlyValuesWithinTheWindowSystemsBounds) {
+    const struct {
+        const char* text;
+        bool read;
+    } cases[] = {
+        {"-2147483648 -2147483648 2147483647 2147483647 0 96", false},
+        {"0 0 100 100 0 2147483647", false},
+        {"-32767 -32767 0 0 0 96", true},
+        {"0 0 32767 32767 1 96", true},
+        {"-32768 0 100 100 0 96", false},
+        {"0 -32768 100 100 0 96", false},
+        {"0 0 32768 100 0 96", false},
+        {"0 0 100 32768 0 96", false},
+        {"-20000 0 20000 100 0 96", false},  // 40000 wide
+        {"0 -16384 100 16384 0 96", false},  // 32768 high
+        {"-32767 0 0 100 1", true},          // no DPI: the landing monitor's
+        {"-32768 0 100 100 1", false},
+        {"0 0 100 100 0 48", true},
+        {"0 0 100 100 0 960", true},
+        {"0 0 100 100 0 47", false},
+        {"0 0 100 100 0 961", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_window_placement(c.text).has_value(), c.read) << c.text;
+    }
+}
+
 // The earlier version wrote five fields, no DPI, and applied the rectangle as it stood: such a
 // file is read as a placement taken at the DPI of the monitor it lands on, so an upgrading user
 // finds the window where it was, at its size.

@@ -229,6 +229,7 @@ private:
     // PlacementWindow
     std::optional<MonitorArea> monitor_of(const ScreenRect& rect) const override;
     FrameInsets frame_at(int dpi) const override;
+    PixelSize minimum_size(int dpi) const override;
     int window_dpi() const override { return window_dpi_; }
     void set_placement(const WindowPlacement& placement) override;
     void restore_placement();
@@ -288,6 +289,10 @@ FrameInsets frame_insets(int dpi) {
     RECT r{0, 0, 0, 0};
     AdjustWindowRectExForDpi(&r, WS_OVERLAPPEDWINDOW, FALSE, 0, static_cast<UINT>(dpi));
     return {-r.left, -r.top, r.right, r.bottom};
+}
+
+PixelSize Win32Host::minimum_size(int dpi) const {
+    return outer_size(options_.min_inner_width, options_.min_inner_height, dpi, frame_insets(dpi));
 }
 
 SIZE Win32Host::outer_size_for(float inner_w, float inner_h) const {
@@ -490,9 +495,9 @@ LRESULT Win32Host::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_GETMINMAXINFO: {
-        SIZE min = outer_size_for(options_.min_inner_width, options_.min_inner_height);
+        const PixelSize min = minimum_size(window_dpi_);
         auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-        info->ptMinTrackSize = POINT{min.cx, min.cy};
+        info->ptMinTrackSize = POINT{min.width, min.height};
         return 0;
     }
     case WM_DPICHANGED: {
