@@ -23,7 +23,14 @@ int main() {
     ui::set_window_ops({switch_to_window, post_close_window});
 
     ui::AppShell shell;
-    shell.settings_dir = config_dir(platform::roaming_app_data_dir());
+    const platform::Result<std::string> roaming = platform::roaming_app_data_dir();
+    shell.settings_dir = config_dir(roaming);
+    // The window's own files go beside the settings, in the one folder the user has to know;
+    // without a roaming folder it keeps none, as it always has.
+    if (roaming) {
+        options.files_dir = shell.settings_dir;
+        options.earlier_files_dir = earlier_files_dir(*roaming);
+    }
     shell.icon = std::move(icon);
     shell.dialogs = platform::make_file_dialogs();
 

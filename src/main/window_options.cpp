@@ -4,7 +4,6 @@
 
 platform::WindowOptions make_window_options(platform::RgbaImage icon) {
     platform::WindowOptions options;
-    options.app_name = kAppName;
     options.title = kAppName;
     options.inner_width = 1080;
     options.inner_height = 740;
@@ -12,4 +11,8 @@ platform::WindowOptions make_window_options(platform::RgbaImage icon) {
     options.min_inner_height = 420;
     options.icon = std::move(icon);
     return options;
+}
+
+std::filesystem::path earlier_files_dir(const std::string& roaming) {
+    return std::filesystem::path(std::u8string(roaming.begin(), roaming.end())) / kAppName;  // ASCII
 }

@@ -3,6 +3,7 @@
 // calls an application once per frame. The interface is portable so the application can be
 // driven by a test double of its window; the Win32 host lives in platform/win.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,7 +23,10 @@ struct RgbaImage {
 };
 
 struct WindowOptions {
-    std::string app_name;  // names the folder of the toolkit's own files
+    // The folder of the window's own files (the toolkit's ini file, the window placement), created
+    // at start; none keeps no such files. `earlier_files_dir` is where an earlier version kept them.
+    std::filesystem::path files_dir;
+    std::filesystem::path earlier_files_dir;
     std::string title;
     float inner_width = 0;  // logical pixels
     float inner_height = 0;

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <variant>
+
+#include "platform/file_read.h"
 
 namespace platform {
 
@@ -26,6 +30,16 @@ bool coordinate_in_range(int v) { return v >= -kLongestSpan && v <= kLongestSpan
 bool size_in_range(int low, int high) { return high > low && high - low <= kLongestSpan; }
 bool dpi_in_range(int dpi) { return dpi >= kMinSavedDpi && dpi <= kMaxSavedDpi; }
 
+std::variant<std::string, FileReadError> read_placement_file(const std::filesystem::path& dir) {
+    const std::u8string path = (dir / kPlacementFileName).u8string();
+    return read_whole_file(std::string(path.begin(), path.end()));
+}
+
+bool missing(const std::variant<std::string, FileReadError>& read) {
+    const FileReadError* error = std::get_if<FileReadError>(&read);
+    return error && error->fault == FileFault::Missing;
+}
+
 }  // namespace
 
 std::optional<WindowPlacement> parse_window_placement(std::string_view text) {
@@ -47,6 +61,14 @@ std::optional<WindowPlacement> parse_window_placement(std::string_view text) {
     WindowPlacement p{v[0], v[1], v[2], v[3], v[4] == 1, v[5]};
     if (!size_in_range(p.left, p.right) || !size_in_range(p.top, p.bottom)) return std::nullopt;
     return p;
+}
+
+std::optional<WindowPlacement> load_window_placement(const std::filesystem::path& dir,
+                                                     const std::filesystem::path& earlier_dir) {
+    std::variant<std::string, FileReadError> read = read_placement_file(dir);
+    if (missing(read) && !earlier_dir.empty()) read = read_placement_file(earlier_dir);
+    const std::string* text = std::get_if<std::string>(&read);
+    return text ? parse_window_placement(*text) : std::nullopt;
 }
 
 int physical_pixels(float logical, int dpi) {

@@ -2,6 +2,7 @@
 // The window's last normal rectangle, maximised state and the DPI they were taken at, kept
 // between runs in a small text file of the host's own beside the toolkit's ini file, and the
 // arithmetic that carries a rectangle from one scale to another.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,14 @@ inline constexpr int kMaxSavedDpi = 960;
 // ±32767 or a width or height above 32767, or has a DPI outside kMinSavedDpi..kMaxSavedDpi.
 // Five fields (no DPI) give a placement at kDpiOfLandingMonitor.
 std::optional<WindowPlacement> parse_window_placement(std::string_view text);
+
+inline constexpr char kPlacementFileName[] = "window_placement.txt";
+
+// The placement saved in the folder `dir`; when it holds no placement file, the one in
+// `earlier_dir` (where an earlier version kept it; empty for none), read until the next save
+// writes `dir`'s. None when the file read cannot be had or is no placement.
+std::optional<WindowPlacement> load_window_placement(const std::filesystem::path& dir,
+                                                     const std::filesystem::path& earlier_dir);
 
 // How far the window's frame reaches beyond its client area on each side at one DPI.
 struct FrameInsets {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
 using platform::FrameInsets;
 using platform::parse_window_placement;
 using platform::WindowPlacement;
@@ -129,4 +134,39 @@ TEST(WindowPlacement, RescalingKeepsTheLogicalClientSize) {
         EXPECT_EQ(platform::format_window_placement(got), platform::format_window_placement(c.want))
             << platform::format_window_placement(c.saved);
     }
+}
+
+// The placement file lives in the settings folder; an earlier version kept it in a folder of its
+// own, whose file is read while the settings folder has none.
+TEST(WindowPlacement, LoadedFromTheSettingsFolderElseTheEarlierOne) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() /
+                          ("pellora_placement_" + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
+    const std::optional<std::string> none;
+    const struct {
+        const char* what;
+        std::optional<std::string> in_settings;
+        std::optional<std::string> in_earlier;
+        std::optional<int> left;  // of the placement read
+    } cases[] = {
+        {"both: the settings folder's", "10 10 500 400 0 96\n", "20 20 500 400 0 96\n", 10},
+        {"only the earlier one", none, "20 20 500 400 0 96\n", 20},
+        {"neither", none, none, std::nullopt},
+        {"a bad file in the settings folder is not passed over", "junk", "20 20 500 400 0 96\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        const fs::path settings = root / "PelloraTaskManager";
+        const fs::path earlier = root / "Pellora Task Manager";
+        for (const auto& [dir, text] : {std::pair{settings, c.in_settings}, std::pair{earlier, c.in_earlier}}) {
+            fs::create_directories(dir);
+            if (text) std::ofstream(dir / platform::kPlacementFileName, std::ios::binary) << *text;
+        }
+        const std::optional<WindowPlacement> read = platform::load_window_placement(settings, earlier);
+        EXPECT_EQ(read ? std::optional<int>(read->left) : std::nullopt, c.left);
+        // Without an earlier folder nothing else is read (no file of the current directory).
+        EXPECT_FALSE(platform::load_window_placement(settings, {}) && !c.in_settings);
+    }
+    fs::remove_all(root);
 }

@@ -16,8 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/error_text.h"
 #include "platform/file_write.h"
@@ -27,7 +25,6 @@
 #include "platform/repaint_schedule.h"
 #include "platform/texture_limits.h"
 #include "platform/window_placement.h"
-#include "platform/win/known_folder.h"
 #include "platform/win/system_error.h"
 #include "platform/win/wide.h"
 
@@ -174,13 +171,10 @@ HICON make_icon(const RgbaImage& image) {
     return icon;
 }
 
-// The toolkit's own files live in a folder named after the application.
-std::filesystem::path app_files_dir(const std::string& app_name) {
-    auto roaming = roaming_app_data_dir();
-    if (!roaming) return {};
-    std::filesystem::path dir = std::filesystem::path(widen(*roaming)) / widen(app_name);
+// The folder of the window's own files, created if it is not there; none when it cannot be.
+std::filesystem::path files_dir_made(const std::filesystem::path& dir) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
     return ec ? std::filesystem::path{} : dir;
 }
 
@@ -337,7 +331,7 @@ Status Win32Host::create() {
 
     if (Status gl = create_gl_context(); !gl) return gl;
 
-    files_dir_ = app_files_dir(options_.app_name);
+    files_dir_ = files_dir_made(options_.files_dir);
     restore_placement();
     return ok();
 }
@@ -396,19 +390,10 @@ Status Win32Host::create_gl_context() {
 }
 
 void Win32Host::restore_placement() {
-    WindowPlacement saved{};
-    bool have = false;
-    if (!files_dir_.empty()) {
-        std::ifstream in(files_dir_ / L"window_placement.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (auto p = parse_window_placement(text.str())) {
-            saved = *p;
-            have = true;
-        }
-    }
+    const std::optional<WindowPlacement> saved =
+        files_dir_.empty() ? std::nullopt : load_window_placement(files_dir_, options_.earlier_files_dir);
     // A rectangle left on a monitor that is gone would put the window out of reach.
-    if (!have || !platform::restore_placement(saved, suggested_rects_, *this)) {
+    if (!saved || !platform::restore_placement(*saved, suggested_rects_, *this)) {
         ShowWindow(hwnd_, SW_SHOWDEFAULT);
         UpdateWindow(hwnd_);
         return;
@@ -447,7 +432,7 @@ void Win32Host::save_placement() {
     const RECT& r = wp.rcNormalPosition;
     WindowPlacement p{r.left, r.top, r.right, r.bottom, wp.showCmd == SW_SHOWMAXIMIZED, window_dpi_};
     // Replaced whole, as the settings are: a kill during the save leaves the old placement.
-    replace_whole_file(narrow((files_dir_ / L"window_placement.txt").wstring()), format_window_placement(p));
+    replace_whole_file(narrow((files_dir_ / kPlacementFileName).wstring()), format_window_placement(p));
 }
 
 std::optional<TextureId> Win32Host::load_texture(std::string_view, const RgbaImage& image) {
