@@ -91,9 +91,8 @@ std::optional<std::size_t> session_column(std::string_view header) {
 
 std::optional<UserSessionRow> session_row(std::string_view line, std::optional<std::size_t> column) {
     const std::vector<Piece> p = pieces(line);
-    if (column)
-        if (std::optional<UserSessionRow> row = row_by_columns(line, p, *column)) return row;
-    return row_by_pieces(line, p);
+    std::optional<UserSessionRow> row = column ? row_by_columns(line, p, *column) : std::nullopt;
+    return row ? row : row_by_pieces(line, p);
 }
 
 }  // namespace
