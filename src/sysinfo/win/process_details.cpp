@@ -116,10 +116,12 @@ LookupAnswer look_up_account_sid(const std::string& sid_string, NameBuffers buff
         if (name_len == 0 || name_len >= buffers.name) return {};
         return {platform::narrow(std::wstring_view(name.data(), name_len)), LookupFailure::kOther, {}};
     }
-    // When a buffer was too small, the lengths are the sizes it takes, terminator included.
+    // When a buffer was too small, the lengths are the sizes it takes: Windows counts the
+    // terminator in them, Wine 8 does not, so one unit more fits on both.
     switch (GetLastError()) {
     case ERROR_NONE_MAPPED: return {std::nullopt, LookupFailure::kNoAccount, {}};
-    case ERROR_INSUFFICIENT_BUFFER: return {std::nullopt, LookupFailure::kBufferTooSmall, {name_len, domain_len}};
+    case ERROR_INSUFFICIENT_BUFFER:
+        return {std::nullopt, LookupFailure::kBufferTooSmall, {name_len + 1, domain_len + 1}};
     default: return {};
     }
 }

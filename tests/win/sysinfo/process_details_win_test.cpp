@@ -1,5 +1,5 @@
 // The per-process detail readers against the real system, on a child this test starts: the
-// session list's owners and the two command-line sources.
+// session list's owners, their account names and the two command-line sources.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -36,6 +36,26 @@ TEST(SessionProcessOwners, NameTheChildsUser) {
     const auto self = owners.find(GetCurrentProcessId());
     ASSERT_NE(self, owners.end());
     EXPECT_EQ(self->second, *user);
+}
+
+// LookupAccountSidW's failures reach the lookup schedule as their kinds; a buffer too small
+// comes with the sizes that then fit.
+TEST(AccountNames, FailuresComeAsTheirKind) {
+    using sysinfo::LookupFailure;
+    const sysinfo::LookupAnswer system = sysinfo::detail::look_up_account_sid("S-1-5-18", {});
+    ASSERT_TRUE(system.name.has_value());
+
+    const sysinfo::LookupAnswer cramped = sysinfo::detail::look_up_account_sid("S-1-5-18", {2, 2});
+    EXPECT_FALSE(cramped.name.has_value());
+    ASSERT_EQ(cramped.failure, LookupFailure::kBufferTooSmall);
+    EXPECT_GT(cramped.needed.name, 2u);
+    EXPECT_EQ(sysinfo::detail::look_up_account_sid("S-1-5-18", cramped.needed).name, system.name);
+
+    for (const char* sid : {"S-1-5-21-1-2-3-4242", "not a SID"}) {
+        const sysinfo::LookupAnswer none = sysinfo::detail::look_up_account_sid(sid, {});
+        EXPECT_FALSE(none.name.has_value()) << sid;
+        EXPECT_EQ(none.failure, LookupFailure::kNoAccount) << sid;
+    }
 }
 
 // Where the system hands the command line out it is the same text the PEB holds; the PEB
