@@ -1,6 +1,7 @@
 // A query.exe for tests: `query user` as it answers on a Japanese Windows 11 machine with a
 // console session (the caller's, marked ">"), a disconnected session (which has no session
-// name) and a remote one. Written as that machine writes it, in code page 932, whatever the
+// name) of an account whose name holds a blank, and a remote one. The fields are padded in
+// display columns, a double-byte character taking two. Written as that machine writes it, in code page 932, whatever the
 // caller's code page: a caller that reads it right runs with OEM code page 932 (under Wine,
 // LANG=ja_JP.UTF-8). Any other command gets the tool's usage error and exit code 1.
 #include <windows.h>
@@ -19,7 +20,7 @@ void write_out(HANDLE stream, const std::string& bytes) {
 constexpr char kTable[] =
     " ユーザー名            セッション名       ID  状態    アイドル時間   ログオン時刻\r\n"
     ">taro                  console             1  アクティブ      なし   2026/12/16 9:02\r\n"
-    " hanako                                    2  切断            1:05   2026/12/15 18:22\r\n"
+    " 佐藤 花子                                 2  切断            1:05   2026/12/15 18:22\r\n"
     " jiro                  rdp-tcp#3           3  アクティブ         .   2026/12/16 8:40\r\n";
 
 // The table (UTF-8 in this source) in code page 932.

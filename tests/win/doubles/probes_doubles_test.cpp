@@ -75,11 +75,11 @@ TEST(ListUserSessionsWithDouble, RowsOfTheTable) {
         const char* state;
     };
     // Written in code page 932, read in the OEM code page (932 in this prefix's runs); a
-    // disconnected session has no session name.
+    // disconnected session has no session name, and a user name may hold a blank.
     ASSERT_EQ(GetOEMCP(), 932u) << "the doubles' tests run with LC_ALL=ja_JP.UTF-8";
     const Row expected[] = {
         {"taro", "console", "1", "アクティブ"},
-        {"hanako", "", "2", "切断"},
+        {"佐藤 花子", "", "2", "切断"},
         {"jiro", "rdp-tcp#3", "3", "アクティブ"},
     };
     const std::vector<UserSessionRow> rows = list_user_sessions();
