@@ -58,8 +58,9 @@ std::optional<FileWriteError> replace_whole_file(const std::string& path, std::s
     if (path.find('\0') != std::string::npos) return error_at(FileWriteStage::Create, EINVAL);
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) return error_at(FileWriteStage::Replace, EACCES);  // a folder, a link: left alone
-        if (!(existing.st_mode & S_IWUSR)) return error_at(FileWriteStage::Replace, EACCES);  // read-only: likewise
+        // A folder or a link is left alone, as is a read-only file.
+        if (!S_ISREG(existing.st_mode)) return error_at(FileWriteStage::Replace, EACCES);
+        if (!(existing.st_mode & S_IWUSR)) return error_at(FileWriteStage::Replace, EACCES);
     }
     const std::string temp = path + ".tmp";
     if (auto error = write_whole_file(temp, bytes)) {
