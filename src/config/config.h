@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_read.h"
+#include "platform/file_write.h"
 #include "platform/result.h"
 
 namespace config {
@@ -63,27 +65,50 @@ AppConfig load_config(const std::filesystem::path& dir);
 // Writes config.json in `dir`, creating the folder first. The text goes to config.json.tmp
 // beside it, which then takes config.json's place in one rename, so a crash or a full disk
 // leaves the old file or the new one, whole, and never none. A config.json.tmp left by a save
-// cut short is never read; the next save writes over it. Failures are swallowed: the settings
-// stay in memory.
+// cut short is never read; the next save writes over it. A config.json that is a symbolic link
+// is followed, as SettingsFile does. Failures are swallowed: the settings stay in memory.
 void save_config(const AppConfig& config, const std::filesystem::path& dir);
 
 // config.json as one run of the program uses it: read once at start, written at each save.
-// When the file is there at start but cannot be read (held by another program beyond the
-// wait, closed to this user), the run goes on with the defaults and none of its saves writes
-// over the file, whose settings then come back at the next start. A file that was read but
-// not accepted (not JSON, wrong values) is written over at the next save, as a missing one is
-// created.
+// - Where: the file's final path is found when it is read, so that a config.json that is a
+//   symbolic link (into a synced or dotfiles folder) stays the link and its target gets each
+//   save. A link to a missing file counts as a missing file; the first save creates the target
+//   where the link points if the target's folder exists, and writes nothing otherwise.
+// - Out of reach: when the file is there at start but cannot be read (held by another program
+//   beyond the wait, closed to this user, larger than kMaxFileBytes), the run goes on with the
+//   defaults and none of its saves writes over the file, whose settings come back at the next
+//   start.
+// - Rejected: a file that was read but not accepted (not JSON, wrong values, a byte-order mark)
+//   is copied whole to config.json.bad beside it (beside the link's target, under the target's
+//   name), over an older one, before the first save writes over it, so that its settings can be
+//   recovered by hand. A missing file is created by the first save.
+// - Failed saves: a save that fails (the file held by a backup or sync tool, a full disk) is
+//   remembered, and retry_failed_save tries again until one succeeds; any save that succeeds
+//   clears it.
 class SettingsFile {
 public:
+    // A real settings file is a few kilobytes; one larger than this is out of reach, so that
+    // the start stays quick whatever lies at the name.
+    static constexpr std::uint64_t kMaxFileBytes = 16u << 20;
+
     SettingsFile() = default;
-    explicit SettingsFile(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    explicit SettingsFile(std::filesystem::path dir);
 
     AppConfig load();
-    void save(const AppConfig& config) const;
+    void save(const AppConfig& config);
+    // Saves `config` when the last save failed, without waiting for a held file: the next call
+    // is the next try. Does nothing otherwise.
+    void retry_failed_save(const AppConfig& config);
 
 private:
+    bool write(const AppConfig& config, platform::HeldFileWait wait);
+    bool keep_rejected_file(platform::HeldFileWait wait) const;
+
     std::filesystem::path dir_;
-    bool out_of_reach_ = false;  // there at load but not read: saves are skipped
+    platform::FinalPath place_;   // where saves go, found by load (a link to a missing file: created first)
+    bool out_of_reach_ = false;   // there at load but not read: saves are skipped
+    bool keep_rejected_ = false;  // read but not accepted: to be copied aside before the first save
+    bool save_failed_ = false;    // the last save failed: tried again by retry_failed_save
 };
 
 // The exact bytes of config.json for `config`: UTF-8, two-space indent, no final line feed.

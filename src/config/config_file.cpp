@@ -36,11 +36,10 @@ struct SettingsText {
     bool out_of_reach = false;        // there, but it could not be opened or read
 };
 
-SettingsText read_settings_text(const std::filesystem::path& path) {
-    const std::string name = utf8_of(path);
+SettingsText read_settings_text(const std::string& path) {
     const auto give_up_at = std::chrono::steady_clock::now() + kHeldFileWait;
     for (;;) {
-        auto read = platform::read_whole_file(name);
+        auto read = platform::read_whole_file(path, SettingsFile::kMaxFileBytes);
         if (auto* bytes = std::get_if<std::string>(&read)) return {std::move(*bytes)};
         const platform::FileFault fault = std::get<platform::FileReadError>(read).fault;
         switch (platform::on_read_fault(fault, std::chrono::steady_clock::now() < give_up_at)) {
@@ -51,9 +50,29 @@ SettingsText read_settings_text(const std::filesystem::path& path) {
     }
 }
 
-AppConfig config_of(const SettingsText& read) {
-    if (!read.text) return default_config();
-    return parse_config(*read.text).value_or(default_config());
+bool make_folder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return !ec;
+}
+
+// Where config.json in `dir` leads now; none when that cannot be told (a loop of links, a
+// folder closed to this user), and nothing may be written.
+std::optional<platform::FinalPath> place_in(const std::filesystem::path& dir) {
+    auto found = platform::final_path(utf8_of(dir / kFileName));
+    if (auto* place = std::get_if<platform::FinalPath>(&found)) return std::move(*place);
+    return std::nullopt;
+}
+
+// Puts `text` at `place`, first creating the missing target of a link there (which `place`
+// then names); false when nothing was saved.
+bool write_at(platform::FinalPath& place, std::string_view text, platform::HeldFileWait wait) {
+    if (place.kind == platform::PathKind::DanglingLink) {
+        auto created = platform::create_link_target(place.path);
+        if (!std::holds_alternative<std::string>(created)) return false;
+        place = {std::move(std::get<std::string>(created)), platform::PathKind::Found};
+    }
+    return !platform::replace_whole_file(place.path, text, wait);
 }
 
 }  // namespace
@@ -68,30 +87,69 @@ AppConfig load_config(const std::filesystem::path& dir) { return SettingsFile(di
 
 void save_config(const AppConfig& config, const std::filesystem::path& dir) {
     try {
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (ec) return;
+        if (!make_folder(dir)) return;
+        std::optional<platform::FinalPath> place = place_in(dir);
         // The old file stays whole until the new one is complete; failures are passed over.
-        platform::replace_whole_file(utf8_of(dir / kFileName), config_text(config));
+        if (place) write_at(*place, config_text(config), platform::HeldFileWait::Moment);
     } catch (const std::exception&) {
         // Settings that cannot be written are passed over.
     }
 }
 
+SettingsFile::SettingsFile(std::filesystem::path dir)
+    : dir_(std::move(dir)), place_{utf8_of(dir_ / kFileName), platform::PathKind::Missing} {}
+
 AppConfig SettingsFile::load() {
     // Until the file is known to be read or missing, nothing may be written over it.
     out_of_reach_ = true;
+    keep_rejected_ = false;
     try {
-        const SettingsText read = read_settings_text(dir_ / kFileName);
+        std::optional<platform::FinalPath> place = place_in(dir_);
+        if (!place) return default_config();
+        place_ = std::move(*place);
+        if (place_.kind != platform::PathKind::Found) {
+            out_of_reach_ = false;
+            return default_config();
+        }
+        const SettingsText read = read_settings_text(place_.path);
         out_of_reach_ = read.out_of_reach;
-        return config_of(read);
+        if (!read.text) return default_config();
+        std::optional<AppConfig> accepted = parse_config(*read.text);
+        keep_rejected_ = !accepted;
+        return accepted.value_or(default_config());
     } catch (const std::exception&) {
         return default_config();
     }
 }
 
-void SettingsFile::save(const AppConfig& config) const {
-    if (!out_of_reach_) save_config(config, dir_);
+void SettingsFile::save(const AppConfig& config) {
+    if (!out_of_reach_) save_failed_ = !write(config, platform::HeldFileWait::Moment);
+}
+
+void SettingsFile::retry_failed_save(const AppConfig& config) {
+    if (save_failed_ && !out_of_reach_) save_failed_ = !write(config, platform::HeldFileWait::None);
+}
+
+bool SettingsFile::write(const AppConfig& config, platform::HeldFileWait wait) {
+    try {
+        if (!make_folder(dir_)) return false;
+        // The user's only copy of settings the run could not take is kept before anything is
+        // written over it; while it cannot be kept, nothing is.
+        if (keep_rejected_ && !keep_rejected_file(wait)) return false;
+        keep_rejected_ = false;
+        return write_at(place_, config_text(config), wait);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Copied, not renamed: config.json stays in place until the new settings replace it whole.
+bool SettingsFile::keep_rejected_file(platform::HeldFileWait wait) const {
+    auto read = platform::read_whole_file(place_.path, kMaxFileBytes);
+    if (const auto* failed = std::get_if<platform::FileReadError>(&read)) {
+        return failed->fault == platform::FileFault::Missing;  // gone meanwhile: nothing to keep
+    }
+    return !platform::replace_whole_file(place_.path + ".bad", std::get<std::string>(read), wait);
 }
 
 }  // namespace config

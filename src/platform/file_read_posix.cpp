@@ -1,5 +1,7 @@
 // The native build's file reader; the Windows build has its own in platform/win.
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <system_error>
 
 #include <fcntl.h>
@@ -45,13 +47,14 @@ private:
 
 }  // namespace
 
-std::variant<std::string, FileReadError> read_whole_file(const std::string& path) {
+std::variant<std::string, FileReadError> read_whole_file(const std::string& path, std::uint64_t max_bytes) {
     if (path.find('\0') != std::string::npos) return error_of(EINVAL);
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) return error_of(errno);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return error_of(errno);
     if (!S_ISREG(info.st_mode)) return error_of(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return error_of(EFBIG);
     std::string bytes;
     char chunk[1 << 14];
     for (;;) {
@@ -60,7 +63,20 @@ std::variant<std::string, FileReadError> read_whole_file(const std::string& path
         if (got < 0) return error_of(errno);
         if (got == 0) return bytes;
         bytes.append(chunk, static_cast<std::size_t>(got));
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() > max_bytes) return error_of(EFBIG);
     }
+}
+
+std::variant<FinalPath, FileReadError> final_path(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return error_of(EINVAL);
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (real) return FinalPath{real.get(), PathKind::Found};
+    const int code = errno;
+    if (fault_of_errno(code) != FileFault::Missing) return error_of(code);
+    struct stat link {};
+    const bool dangling = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    return FinalPath{path, dangling ? PathKind::DanglingLink : PathKind::Missing};
 }
 
 }  // namespace platform

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,12 +52,15 @@ std::optional<FileWriteError> write_whole_file(const std::string& path, std::str
     return std::nullopt;
 }
 
-std::optional<FileWriteError> replace_whole_file(const std::string& path, std::string_view bytes) {
+// A held file is never met here: POSIX renames over open files, so `wait` has nothing to wait for.
+std::optional<FileWriteError> replace_whole_file(const std::string& path, std::string_view bytes,
+                                                 HeldFileWait /*wait*/) {
     if (path.find('\0') != std::string::npos) return error_at(FileWriteStage::Create, EINVAL);
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) return error_at(FileWriteStage::Replace, EACCES);     // a folder: left alone
-        if (!(existing.st_mode & S_IWUSR)) return error_at(FileWriteStage::Replace, EACCES);  // read-only: likewise
+    if (::lstat(path.c_str(), &existing) == 0) {
+        // A folder or a link is left alone, as is a read-only file.
+        if (!S_ISREG(existing.st_mode)) return error_at(FileWriteStage::Replace, EACCES);
+        if (!(existing.st_mode & S_IWUSR)) return error_at(FileWriteStage::Replace, EACCES);
     }
     const std::string temp = path + ".tmp";
     if (auto error = write_whole_file(temp, bytes)) {
@@ -68,6 +73,17 @@ std::optional<FileWriteError> replace_whole_file(const std::string& path, std::s
         return error_at(FileWriteStage::Replace, code);
     }
     return std::nullopt;
+}
+
+std::variant<std::string, FileWriteError> create_link_target(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return error_at(FileWriteStage::Create, EINVAL);
+    // open follows the link and creates its target; without O_EXCL, which would refuse the link.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return error_at(FileWriteStage::Create, errno);
+    ::close(fd);
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real) return error_at(FileWriteStage::Create, errno);
+    return std::string(real.get());
 }
 
 }  // namespace platform

@@ -99,6 +99,7 @@ void refresh_now(TaskManagerApp& app) {
     app.networks = std::move(sample.networks);
     app.volumes = std::move(sample.volumes);
     app.last_refresh = app.clock();
+    app.settings_file.retry_failed_save(app.settings);
 }
 
 void save_on_exit(TaskManagerApp& app) {

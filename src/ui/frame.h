@@ -39,7 +39,8 @@ inline bool escape_pressed(const FrameKeys& keys) { return keys.escape > 0; }
 // view's action, the open dialog, and the request for the next frame.
 void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowControl& window);
 
-// One sampling step recorded in the history; `last_refresh` becomes now.
+// One sampling step recorded in the history; `last_refresh` becomes now. A save of the settings
+// that failed is tried again here, at the refresh's pace rather than every frame.
 void refresh_now(TaskManagerApp& app);
 
 // The exit hook: the enabled PerfMon counters go into the settings, which are saved (silently).

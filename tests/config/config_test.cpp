@@ -6,10 +6,12 @@
 #endif
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +35,7 @@ using config::default_config;
 using config::load_config;
 using config::parse_config;
 using config::save_config;
+using config::SettingsFile;
 
 namespace {
 
@@ -414,6 +417,133 @@ TEST_F(ConfigFiles, FailedSavesLeaveEverythingAsItWas) {
     EXPECT_EQ(read(root_ / "config.json"), config_text(old));
     EXPECT_EQ(load_config(root_), old);
 }
+
+// A file that was read but not accepted is the user's only copy of those settings: the first
+// save keeps it, byte for byte, as config.json.bad (over an older one) before it writes the new
+// settings; later saves leave it alone. A missing or accepted file is never kept aside.
+TEST_F(ConfigFiles, ARejectedFileIsKeptAsBadBeforeTheFirstSave) {
+    AppConfig users;
+    users.theme = Theme::CyberMatrix;
+    const struct {
+        const char* what;
+        std::optional<std::string> bytes;
+        bool rejected;
+    } cases[] = {
+        {"missing", std::nullopt, false},
+        {"accepted", config_text(users), false},
+        {"byte-order mark", "\xEF\xBB\xBF" + config_text(users), true},
+        {"field out of range", R"({"theme": "CyberMatrix", "watched_pid": -5})", true},
+        {"typo", R"({"theme": "CyberMatrx", "active_tab": "Services"})", true},
+    };
+    const fs::path file_path = root_ / "config.json";
+    const fs::path bad = root_ / "config.json.bad";
+    AppConfig changed;
+    changed.theme = Theme::ModernDark;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file_path);
+        if (c.bytes) write(file_path, *c.bytes);
+        SettingsFile file(root_);
+        EXPECT_EQ(file.load(), c.bytes && !c.rejected ? users : default_config());
+        file.save(changed);
+        EXPECT_EQ(read(file_path), config_text(changed));
+        if (!c.rejected) {
+            EXPECT_FALSE(fs::exists(bad));
+            continue;
+        }
+        EXPECT_EQ(read(bad), *c.bytes);  // the second rejected file replaces the first one's copy
+        file.save(default_config());
+        EXPECT_EQ(read(bad), *c.bytes);
+        EXPECT_EQ(read(file_path), kDefaultFile);
+    }
+}
+
+// A file far beyond any settings file's size is out of reach: the defaults, and never written
+// over (nor kept aside). One at the limit is still read.
+TEST_F(ConfigFiles, AFileOverTheSizeLimitIsNeitherReadNorWrittenOver) {
+    const fs::path at = root_ / "config.json";
+    const std::string start = R"({"theme": "CyberMatrix"})";
+    std::string padded = start;
+    padded.resize(SettingsFile::kMaxFileBytes, ' ');
+    write(at, padded);
+    EXPECT_EQ(SettingsFile(root_).load().theme, Theme::CyberMatrix);
+
+    AppConfig changed;
+    changed.theme = Theme::ModernDark;
+    // Grown without writing: the rest of the file is a hole of zeros.
+    for (const std::uintmax_t size : {std::uintmax_t{SettingsFile::kMaxFileBytes} + 1, std::uintmax_t{136'000'000}}) {
+        SCOPED_TRACE(size);
+        fs::resize_file(at, size);
+        SettingsFile file(root_);
+        EXPECT_EQ(file.load(), default_config());
+        file.save(changed);
+        file.retry_failed_save(changed);
+        EXPECT_EQ(fs::file_size(at), size);
+        std::ifstream in(at, std::ios::binary);
+        std::string head(start.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, start);
+        EXPECT_FALSE(fs::exists(root_ / "config.json.bad"));
+    }
+}
+
+#ifndef _WIN32
+// config.json as a link into another folder (a dotfiles or synced folder): the link stays, and
+// its target gets each save. (Under Wine the links are Unix links: tests/win/config.)
+TEST_F(ConfigFiles, ALinkedFileStaysALinkAndItsTargetGetsEachSave) {
+    const fs::path dir = root_ / "PelloraTaskManager";
+    const fs::path link = dir / "config.json";
+    const fs::path target = root_ / "dotfiles" / "tm.json";
+    fs::create_directories(dir);
+    fs::create_directories(target.parent_path());
+    AppConfig users;
+    users.theme = Theme::CyberMatrix;
+    write(target, config_text(users));
+    fs::create_symlink("../dotfiles/tm.json", link);
+
+    SettingsFile file(dir);
+    EXPECT_EQ(file.load(), users);
+    for (const Theme theme : {Theme::ModernDark, Theme::SakuraLight}) {
+        AppConfig changed;
+        changed.theme = theme;
+        file.save(changed);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(read(target), config_text(changed));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A link to a missing file counts as a missing file: the defaults, and the first save creates
+// the target where the link points when that folder exists; otherwise nothing is written.
+TEST_F(ConfigFiles, ALinkToAMissingFileGetsItsTargetCreated) {
+    AppConfig changed;
+    changed.theme = Theme::ModernDark;
+    for (const bool folder_there : {true, false}) {
+        SCOPED_TRACE(folder_there);
+        const fs::path base = root_ / (folder_there ? "with_folder" : "without_folder");
+        const fs::path dir = base / "PelloraTaskManager";
+        const fs::path link = dir / "config.json";
+        const fs::path target = base / "dotfiles" / "tm.json";
+        fs::create_directories(dir);
+        if (folder_there) fs::create_directories(target.parent_path());
+        fs::create_symlink("../dotfiles/tm.json", link);
+
+        SettingsFile file(dir);
+        EXPECT_EQ(file.load(), default_config());
+        file.save(changed);
+        file.retry_failed_save(changed);
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (folder_there) {
+            EXPECT_EQ(read(target), config_text(changed));
+            EXPECT_EQ(SettingsFile(dir).load(), changed);
+        } else {
+            EXPECT_FALSE(fs::exists(target.parent_path()));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+}
+#endif
 
 // Something other than a file at config.json (a folder, a named pipe nobody writes to): the
 // run starts from the defaults at once and leaves the entry as it is.

@@ -306,6 +306,30 @@ TEST_F(AppFrame, ExitSavesTheSettingsWithTheEnabledCounters) {
     EXPECT_EQ(load_config(dir).perfmon_enabled_ids, std::vector<std::string>{"mem_pct"});
 }
 
+// A save that failed (its temporary file could not be made) is tried again by the next refresh,
+// not by every frame, with the settings as they stand then.
+TEST_F(AppFrame, AFailedSaveIsTriedAgainAtTheNextRefresh) {
+    auto app = build();
+    const std::filesystem::path blocker = dir / "config.json.tmp";
+    std::filesystem::create_directory(blocker);
+    app->settings.theme = Theme::CyberMatrix;
+    app->settings_file.save(app->settings);  // as a theme chosen in the menu saves
+    ASSERT_FALSE(std::filesystem::exists(dir / "config.json"));
+    std::filesystem::remove(blocker);
+    frame(*app);  // no refresh due
+    EXPECT_FALSE(std::filesystem::exists(dir / "config.json"));
+    app->settings.active_tab = Tab::Networking;  // changed since, not yet saved
+    now += 1s;
+    frame(*app);
+    EXPECT_EQ(load_config(dir).theme, Theme::CyberMatrix);
+    EXPECT_EQ(load_config(dir).active_tab, Tab::Networking);
+    // Once a save has succeeded, refreshes write nothing.
+    app->settings.active_tab = Tab::Services;
+    now += 1s;
+    frame(*app);
+    EXPECT_EQ(load_config(dir).active_tab, Tab::Networking);
+}
+
 TEST_F(AppFrame, CompactModeDrawsOnlyTheCentralArea) {
     auto app = build();
     frame(*app);

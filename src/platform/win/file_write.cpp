@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "platform/file_faults.h"
+#include "platform/win/final_path.h"
 #include "platform/win/handles.h"
 #include "platform/win/system_error.h"
 #include "platform/win/wide.h"
@@ -13,7 +14,8 @@
 namespace platform {
 namespace {
 
-// A held file is tried again this often, this long apart (about 250 ms in all).
+// A held file is tried again this often, this long apart (about 250 ms in all), when the
+// caller waits a moment.
 constexpr int kReplaceRetries = 5;
 constexpr DWORD kReplaceRetryPauseMs = 50;
 
@@ -75,14 +77,15 @@ std::variant<DWORD, FileWriteError> attributes_to_keep(const std::wstring& targe
 }
 
 // One rename, which replaces the file in a single step on NTFS and under Wine: at no moment is
-// there no file at `target`. Tried again while another program holds the target.
-DWORD rename_over(const std::wstring& temp, const std::wstring& target) {
+// there no file at `target`. Tried again while another program holds the target, up to `retries`
+// times.
+DWORD rename_over(const std::wstring& temp, const std::wstring& target, int retries) {
     for (int tries = 0;; ++tries) {
         if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             return ERROR_SUCCESS;
         }
         const DWORD code = GetLastError();
-        if (on_replace_fault(file_fault_of_win32(code), tries < kReplaceRetries) != FaultAction::Retry) return code;
+        if (on_replace_fault(file_fault_of_win32(code), tries < retries) != FaultAction::Retry) return code;
         Sleep(kReplaceRetryPauseMs);
     }
 }
@@ -95,7 +98,7 @@ std::optional<FileWriteError> write_whole_file(const std::string& path, std::str
     return write_wide(widen(path), bytes, FILE_ATTRIBUTE_NORMAL);
 }
 
-std::optional<FileWriteError> replace_whole_file(const std::string& path, std::string_view bytes) {
+std::optional<FileWriteError> replace_whole_file(const std::string& path, std::string_view bytes, HeldFileWait wait) {
     if (path.find('\0') != std::string::npos) return error_at(FileWriteStage::Create, ERROR_INVALID_NAME);
     const std::optional<std::wstring> target = full_path(widen(path));
     if (!target) return error_at(FileWriteStage::Create, GetLastError());
@@ -110,10 +113,23 @@ std::optional<FileWriteError> replace_whole_file(const std::string& path, std::s
         DeleteFileW(temp.c_str());
         return error;
     }
-    const DWORD code = rename_over(temp, *target);
+    const DWORD code = rename_over(temp, *target, wait == HeldFileWait::Moment ? kReplaceRetries : 0);
     if (code == ERROR_SUCCESS) return std::nullopt;
     DeleteFileW(temp.c_str());
     return error_at(FileWriteStage::Replace, code);
+}
+
+std::variant<std::string, FileWriteError> create_link_target(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return error_at(FileWriteStage::Create, ERROR_INVALID_NAME);
+    // Opening the link with OPEN_ALWAYS follows it and creates the target, on Windows and for a
+    // Unix link under Wine alike; no write access is needed to create a file.
+    const UniqueHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return error_at(FileWriteStage::Create, GetLastError());
+    auto found = final_path_of(file.get());
+    if (const DWORD* code = std::get_if<DWORD>(&found)) return error_at(FileWriteStage::Create, *code);
+    return narrow(std::get<std::wstring>(found));
 }
 
 }  // namespace platform

@@ -79,6 +79,14 @@ struct KernelHandleTraits {
     static void close(pointer h) noexcept { CloseHandle(h); }
 };
 
+// A directory search of FindFirstFileW, which fails with INVALID_HANDLE_VALUE.
+struct FindHandleTraits {
+    using pointer = HANDLE;
+    static pointer empty() noexcept { return INVALID_HANDLE_VALUE; }
+    static bool owns(pointer h) noexcept { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void close(pointer h) noexcept { FindClose(h); }
+};
+
 struct ServiceHandleTraits {
     using pointer = SC_HANDLE;
     static pointer empty() noexcept { return nullptr; }
@@ -104,6 +112,7 @@ struct SystemBufferTraits {
 };
 
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
+using FindHandle = UniqueResource<FindHandleTraits>;
 using ServiceHandle = UniqueResource<ServiceHandleTraits>;
 using PdhQueryHandle = UniqueResource<PdhQueryTraits>;
 template <class T, auto Free>

@@ -6,6 +6,8 @@
 //                                                  two settings in turn for ever
 //   poller <path> <ready event> <stop event> <out> looks for <path> by its attributes until told
 //                                                  to stop, then writes "<looks> <misses>" to <out>
+//   reader <path> <holding event> <release event>  opens <path> for reading, as a backup or sync
+//                                                  tool does, until told to let go
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 
 #include "config/config.h"
 #include "platform/command_line.h"
+#include "platform/file_read.h"
 #include "platform/file_write.h"
 #include "platform/win/handles.h"
 #include "platform/win/system_error.h"
@@ -89,12 +92,26 @@ int play_poller(const std::vector<std::string>& role) {
     return platform::write_whole_file(role.at(4), result) ? 3 : 0;
 }
 
+// Sharing reading and writing but not deletion, so that a rename over the file is refused on
+// Windows as under Wine (where any open handle refuses it).
+int play_reader(const std::vector<std::string>& role) {
+    platform::UniqueHandle file(CreateFileW(platform::widen(role.at(1)).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    platform::UniqueHandle holding(open_event(role.at(2)));
+    platform::UniqueHandle release(open_event(role.at(3)));
+    if (!file || !holding || !release) return 2;
+    SetEvent(holding.get());
+    WaitForSingleObject(release.get(), INFINITE);
+    return 0;
+}
+
 // Runs before the test main: a helper never reaches it.
 [[maybe_unused]] const bool helper_ran = [] {
     const auto role = helper_role_args(kMarker);
     if (!role || role->empty()) return false;
     if (role->at(0) == "saver" && role->size() == 4) ExitProcess(static_cast<UINT>(play_saver(*role)));
     if (role->at(0) == "poller" && role->size() == 5) ExitProcess(static_cast<UINT>(play_poller(*role)));
+    if (role->at(0) == "reader" && role->size() == 4) ExitProcess(static_cast<UINT>(play_reader(*role)));
     ExitProcess(99);
 }();
 
@@ -310,6 +327,7 @@ TEST_F(SettingsSafety, AFileHeldAtStartIsKeptForTheNextStart) {
     AppConfig changed = default_config();
     changed.theme = config::Theme::ModernDark;
     run.save(changed);
+    run.retry_failed_save(changed);  // a refresh
     EXPECT_EQ(read(config_path()), config_text(users));
     EXPECT_EQ(names(), std::set<std::wstring>{L"config.json"});
 
@@ -328,6 +346,166 @@ TEST_F(SettingsSafety, AFileHeldAtStartIsKeptForTheNextStart) {
     SettingsFile after_a_moment(dir_);
     EXPECT_EQ(after_a_moment.load(), changed);
     release.join();
+}
+
+// Another program reading config.json through a save (a backup or sync tool): the save fails,
+// the file keeps the old settings, and once the reader lets go the next refresh's try writes
+// the new ones, with no further action of the user.
+TEST_F(SettingsSafety, ASaveFailedWhileAReaderHeldTheFileIsMadeLater) {
+    const AppConfig before = saved_settings(0);
+    save_config(before, dir_);
+    SettingsFile run(dir_);
+    ASSERT_EQ(run.load(), before);
+    Event holding("holding");
+    Event release("release");
+    Helper reader({"reader", utf8(config_path()), holding.name, release.name});
+    ASSERT_TRUE(reader.started());
+    const HANDLE waits[] = {holding.handle.get(), reader.handle()};
+    ASSERT_EQ(WaitForMultipleObjects(2, waits, FALSE, kPatienceMs), WAIT_OBJECT_0) << "the reader never began";
+
+    AppConfig changed = default_config();
+    changed.theme = config::Theme::ModernDark;
+    run.save(changed);  // a click on a theme
+    EXPECT_EQ(read(config_path()), config_text(before));
+    run.retry_failed_save(changed);  // a refresh while the reader still holds it
+    EXPECT_EQ(read(config_path()), config_text(before));
+
+    SetEvent(release.handle.get());
+    ASSERT_EQ(WaitForSingleObject(reader.handle(), kPatienceMs), WAIT_OBJECT_0);
+    run.retry_failed_save(changed);  // the next refresh
+    EXPECT_EQ(read(config_path()), config_text(changed));
+    EXPECT_EQ(names(), std::set<std::wstring>{L"config.json"});
+}
+
+// Starts a Unix program (`line`, its path first) in the folder `dir`, as Wine does for a path
+// that holds no Windows program. It gives back no handle to wait on (nor any to close): callers
+// wait for its effect. False where there is no such program (Windows).
+bool start_unix_program(std::wstring line, const fs::path& dir) {
+    const std::wstring program = L"Z:" + line.substr(0, line.find(L' '));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, kHelperCreationFlags, nullptr,
+                          dir.c_str(), &startup, &info);
+}
+
+// A Unix symbolic link `link` to `target` (relative to the link's folder), made by ln(1). Win32
+// under Wine sees the link only while its target exists (as the target), so the link is waited
+// for with the target there; and it is removed with rm(1) when the owner goes (DeleteFileW would
+// remove the target instead, and a link out of sight keeps its folder from being removed).
+class UnixLink {
+public:
+    UnixLink(fs::path link, const std::wstring& target)
+        : link_(std::move(link)), target_((link_.parent_path() / target).lexically_normal()) {
+        made_ = start_unix_program(L"/bin/ln -sf \"" + target + L"\" \"" + name() + L"\"", link_.parent_path()) &&
+                wait_until([this] { return visible(); });
+    }
+    ~UnixLink() {
+        if (!made_) return;
+        std::error_code ec;
+        fs::create_directories(target_.parent_path(), ec);
+        if (!visible()) platform::write_whole_file(platform::narrow(target_.wstring()), "");
+        if (start_unix_program(L"/bin/rm -f \"" + name() + L"\"", link_.parent_path()))
+            wait_until([this] { return !visible(); });
+    }
+    UnixLink(const UnixLink&) = delete;
+    UnixLink& operator=(const UnixLink&) = delete;
+
+    // False where there is no ln (Windows) or the link never showed.
+    bool made() const { return made_; }
+
+private:
+    std::wstring name() const { return link_.filename().wstring(); }
+    bool visible() const { return GetFileAttributesW(link_.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    template <class Done>
+    static bool wait_until(Done done) {
+        const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > give_up_at) return false;
+            Sleep(10);
+        }
+        return true;
+    }
+
+    fs::path link_;
+    fs::path target_;
+    bool made_ = false;
+};
+
+// Where a name leads, as the system resolves it.
+std::string resolved(const fs::path& path) {
+    const auto found = platform::final_path(platform::narrow(path.wstring()));
+    const auto* place = std::get_if<platform::FinalPath>(&found);
+    return place ? place->path : "<" + std::get<platform::FileReadError>(found).text + ">";
+}
+
+// config.json as a Unix link into another folder (a dotfiles or synced folder), which Win32
+// under Wine shows as a plain file: the link stays, and its target gets each save.
+TEST_F(SettingsSafety, AUnixLinkStaysALinkAndItsTargetGetsEachSave) {
+    const fs::path settings = dir_ / L"PelloraTaskManager";
+    const fs::path target = dir_ / L"ドット" / L"tm.json";
+    fs::create_directories(settings);
+    fs::create_directories(target.parent_path());
+    AppConfig users = default_config();
+    users.theme = config::Theme::CyberMatrix;
+    ASSERT_EQ(platform::write_whole_file(utf8(target), config_text(users)), std::nullopt);
+    const fs::path link = settings / L"config.json";
+    const UnixLink made(link, L"../ドット/tm.json");
+    if (!made.made()) GTEST_SKIP() << "no Unix ln here";
+    ASSERT_EQ(resolved(link), resolved(target));
+
+    SettingsFile run(settings);
+    EXPECT_EQ(run.load(), users);
+    for (const config::Theme theme : {config::Theme::ModernDark, config::Theme::SakuraLight}) {
+        AppConfig changed = default_config();
+        changed.theme = theme;
+        run.save(changed);
+        EXPECT_EQ(read(target), config_text(changed));
+        EXPECT_EQ(resolved(link), resolved(target));  // still the link, not a file of its own
+    }
+    EXPECT_EQ(names(), (std::set<std::wstring>{L"PelloraTaskManager", L"ドット"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A Unix link to a missing file counts as a missing file: the defaults, and the first save
+// creates the target where the link points when that folder exists; otherwise nothing is
+// written, and the link stays as it was.
+TEST_F(SettingsSafety, ADanglingUnixLinkGetsItsTargetCreated) {
+    AppConfig changed = default_config();
+    changed.theme = config::Theme::ModernDark;
+    for (const bool folder_there : {true, false}) {
+        SCOPED_TRACE(folder_there);
+        const fs::path base = dir_ / (folder_there ? L"with" : L"without");
+        const fs::path settings = base / L"PelloraTaskManager";
+        const fs::path target = base / L"ドット" / L"tm.json";
+        const fs::path link = settings / L"config.json";
+        fs::create_directories(settings);
+        fs::create_directories(target.parent_path());
+        // The link is made to a file that exists, so that it can be seen, which then goes.
+        ASSERT_EQ(platform::write_whole_file(utf8(target), "placeholder"), std::nullopt);
+        const UnixLink made(link, L"../ドット/tm.json");
+        if (!made.made()) GTEST_SKIP() << "no Unix ln here";
+        ASSERT_TRUE(DeleteFileW(target.c_str()));
+        if (!folder_there) {
+            ASSERT_TRUE(RemoveDirectoryW(target.parent_path().c_str()));
+        }
+
+        SettingsFile run(settings);
+        EXPECT_EQ(run.load(), default_config());
+        run.save(changed);
+        run.retry_failed_save(changed);
+        if (folder_there) {
+            EXPECT_EQ(read(target), config_text(changed));
+            EXPECT_EQ(resolved(link), resolved(target));
+            EXPECT_EQ(SettingsFile(settings).load(), changed);
+            EXPECT_EQ(std::distance(fs::directory_iterator(settings), fs::directory_iterator()), 1);
+        } else {
+            EXPECT_FALSE(fs::exists(target.parent_path()));
+            EXPECT_EQ(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);  // no file made at the link
+            // Nothing beside the link, which Win32 cannot see.
+            EXPECT_TRUE(fs::is_empty(settings));
+        }
+    }
 }
 
 // A folder named config.json is no file to replace: nothing is moved, nothing written.
