@@ -30,9 +30,12 @@ bool coordinate_in_range(int v) { return v >= -kLongestSpan && v <= kLongestSpan
 bool size_in_range(int low, int high) { return high > low && high - low <= kLongestSpan; }
 bool dpi_in_range(int dpi) { return dpi >= kMinSavedDpi && dpi <= kMaxSavedDpi; }
 
+// The file holds one line of six numbers; anything much larger is not ours and not worth reading.
+constexpr std::uint64_t kMaxPlacementFileBytes = 4096;
+
 std::variant<std::string, FileReadError> read_placement_file(const std::filesystem::path& dir) {
     const std::u8string path = (dir / kPlacementFileName).u8string();
-    return read_whole_file(std::string(path.begin(), path.end()));
+    return read_whole_file(std::string(path.begin(), path.end()), kMaxPlacementFileBytes);
 }
 
 bool missing(const std::variant<std::string, FileReadError>& read) {
