@@ -16,4 +16,14 @@ std::uint32_t priority_class_constant(PriorityClass priority) {
     return 0;
 }
 
+std::optional<PriorityClass> priority_class_of_constant(std::uint32_t constant) {
+    for (const PriorityClass priority : {PriorityClass::Idle, PriorityClass::BelowNormal, PriorityClass::Normal,
+                                         PriorityClass::AboveNormal, PriorityClass::High, PriorityClass::Realtime}) {
+        if (priority_class_constant(priority) == constant) return priority;
+    }
+    return std::nullopt;
+}
+
+std::string process_gone_text(std::uint32_t pid) { return "PID " + std::to_string(pid) + " は既に終了しています"; }
+
 }  // namespace sys_backend

@@ -69,6 +69,9 @@ struct ProcessRow {
     std::uint32_t thread_count = 0;
     std::string priority_label;
     std::uint64_t start_time_unix = 0;
+    // FILETIME ticks (100 ns since 1601) of the process's creation, 0 when unknown. With the PID
+    // it tells this process from a later one that the system gives the same PID.
+    std::uint64_t creation_time = 0;
 };
 
 // One mounted volume.

@@ -174,6 +174,7 @@ BackendSample assemble_sample(const sysinfo::System& sys, SampleProbe& probe, Sy
         row.mem_bytes = p.memory;
         row.virtual_bytes = p.virtual_memory;
         row.start_time_unix = p.start_time;
+        row.creation_time = p.creation_time;
         const auto t = threads.find(pid);
         row.thread_count = t == threads.end() ? 0 : t->second;
         row.priority_label = std::string(priority_label(probe.priority_class(pid)));

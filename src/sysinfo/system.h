@@ -27,6 +27,8 @@ struct Process {
     std::uint64_t total_read_bytes = 0;  // cumulative since the process started
     std::uint64_t total_written_bytes = 0;
     std::uint64_t start_time = 0;  // Unix seconds, 0 when unknown
+    // The same moment at full resolution: FILETIME ticks (100 ns since 1601), 0 when unknown.
+    std::uint64_t creation_time = 0;
 };
 
 struct Cpu {

@@ -4,7 +4,9 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "config/config.h"
 #include "monitor/perfmon.h"
@@ -29,11 +31,14 @@ using monitor::set_logging;
 using monitor::watch_process;
 using sys_backend::AffinityMasks;
 using sys_backend::PriorityClass;
+using sys_backend::ProcessRow;
+using sys_backend::ProcessTarget;
 using sys_backend::ServiceOp;
 using sys_backend::ServiceStartType;
 using sys_backend::control_service;
 using sys_backend::get_process_affinity;
 using sys_backend::open_file_location;
+using sys_backend::process_gone_text;
 using sys_backend::run_new_task;
 using sys_backend::set_process_affinity;
 using sys_backend::set_process_priority;
@@ -60,6 +65,58 @@ void report(TaskManagerApp& app, const platform::Status& status) {
     if (!status) app.status_message = status.error();
 }
 
+// The creation time that the current sample gives `pid`'s row (the first row with it, as the
+// tree walk takes), 0 when no row has it.
+std::uint64_t sampled_creation_time(const std::vector<ProcessRow>& processes, std::uint32_t pid) {
+    for (const ProcessRow& row : processes)
+        if (row.pid == pid) return row.creation_time;
+    return 0;
+}
+
+// The processes `pids` name in the sample `processes`, each by the first row with its PID.
+std::vector<ProcessTarget> sampled_targets(const std::vector<ProcessRow>& processes,
+                                           const std::vector<std::uint32_t>& pids) {
+    std::unordered_map<std::uint32_t, std::uint64_t> created;
+    for (const ProcessRow& row : processes) created.try_emplace(row.pid, row.creation_time);
+    std::vector<ProcessTarget> targets;
+    targets.reserve(pids.size());
+    for (const std::uint32_t pid : pids) {
+        const auto it = created.find(pid);
+        targets.push_back({pid, it == created.end() ? 0 : it->second});
+    }
+    return targets;
+}
+
+// The dialog is about the process that was sampled when it opened.
+void open_process_dialog(TaskManagerApp& app, ActiveDialog dialog, std::uint32_t pid) {
+    app.active_dialog = dialog;
+    app.dialog_pid = pid;
+    app.dialog_creation_time = sampled_creation_time(app.processes, pid);
+}
+
+void set_priority(TaskManagerApp& app, std::uint32_t pid, PriorityClass asked) {
+    const platform::Result<PriorityClass> set =
+        set_process_priority({pid, sampled_creation_time(app.processes, pid)}, asked);
+    if (!set) {
+        app.status_message = set.error();
+        return;
+    }
+    const auto label = [](PriorityClass priority) { return priority_label_of(static_cast<std::uint8_t>(priority)); };
+    app.status_message = "PID " + pid_text(pid) + " の優先度を " + label(*set) + " に変更しました";
+    if (*set != asked) app.status_message += " (" + label(asked) + " は設定できませんでした)";
+    refresh_now(app);
+}
+
+// A confirmation may stay open over many samples: once its process has left the list, or its
+// PID holds another process, nothing is ended.
+void end_confirmed(TaskManagerApp& app) {
+    if (!find_process(app.processes, ProcessTarget{app.dialog_pid, app.dialog_creation_time})) {
+        app.status_message = process_gone_text(app.dialog_pid);
+        return;
+    }
+    end_process(app, app.dialog_pid, app.dialog_tree);
+}
+
 void export_perfmon_csv(TaskManagerApp& app) {
     if (!app.dialogs) return;
     const std::string name =
@@ -80,7 +137,7 @@ void end_process(TaskManagerApp& app, std::uint32_t pid, bool whole_tree) {
     const EndTargets targets = collect_end_targets(app.processes, pid, whole_tree, own_pid());
     std::size_t ended = 0;
     std::optional<std::string> last_error;
-    for (const std::uint32_t target : targets.pids) {
+    for (const ProcessTarget& target : sampled_targets(app.processes, targets.pids)) {
         const platform::Status status = terminate_process(target);
         if (status) {
             ++ended;
@@ -128,33 +185,23 @@ void carry_out_action(TaskManagerApp& app, platform::WindowControl& window, UiAc
     case UiActionTag::NewTask: app.active_dialog = ActiveDialog::NewTask; break;
     case UiActionTag::EndProcess:
         if (app.settings.confirm_mode == ConfirmMode::Prompt) {
-            app.active_dialog = ActiveDialog::ConfirmEnd;
+            open_process_dialog(app, ActiveDialog::ConfirmEnd, action.pid);
             app.dialog_tree = action.arg != 0;
-            app.dialog_pid = action.pid;
         } else {
             end_process(app, action.pid, action.arg != 0);
         }
         break;
-    case UiActionTag::SetPriority: {
+    case UiActionTag::SetPriority:
         if (action.arg > static_cast<std::uint8_t>(PriorityClass::Realtime)) break;  // no such class
-        const platform::Status status = set_process_priority(action.pid, static_cast<PriorityClass>(action.arg));
-        if (status) {
-            app.status_message =
-                "PID " + pid_text(action.pid) + " の優先度を " + priority_label_of(action.arg) + " に変更しました";
-            refresh_now(app);
-        } else {
-            app.status_message = status.error();
-        }
+        set_priority(app, action.pid, static_cast<PriorityClass>(action.arg));
         break;
-    }
     case UiActionTag::OpenAffinity: {
         const platform::Result<AffinityMasks> masks = get_process_affinity(action.pid);
         if (!masks) {
             app.status_message = masks.error();
             break;
         }
-        app.active_dialog = ActiveDialog::Affinity;
-        app.dialog_pid = action.pid;
+        open_process_dialog(app, ActiveDialog::Affinity, action.pid);
         app.affinity_allowed = masks->system_mask;
         app.affinity_mask = masks->process_mask;
         break;
@@ -231,12 +278,13 @@ void carry_out_dialog_hand_back(TaskManagerApp& app, ImGuiContext& /*ctx*/, Acti
         if (hand_back.close) app.active_dialog = ActiveDialog::None;
         break;
     case ActiveDialog::ConfirmEnd:
-        if (hand_back.confirm) end_process(app, app.dialog_pid, app.dialog_tree);
+        if (hand_back.confirm) end_confirmed(app);
         if (hand_back.close) app.active_dialog = ActiveDialog::None;
         break;
     case ActiveDialog::Affinity:
         if (hand_back.confirm) {
-            const platform::Status set = set_process_affinity(app.dialog_pid, app.affinity_mask);
+            const platform::Status set =
+                set_process_affinity({app.dialog_pid, app.dialog_creation_time}, app.affinity_mask);
             app.status_message =
                 set ? "PID " + pid_text(app.dialog_pid) + " の CPU アフィニティを更新しました" : set.error();
         }

@@ -29,7 +29,8 @@ void set_own_pid_for_actions(std::uint32_t pid);
 
 // Ends `pid`, or `pid` and its descendants among `processes`, deepest first, and reports the
 // count (or, when nothing ended, the last failure) in the status line; refreshes after any
-// success. This task manager is never ended.
+// success. Each target is named with the creation time of its row in `processes`, so a PID that
+// has passed to another process since that sample ends nothing. This task manager is never ended.
 void end_process(TaskManagerApp& app, std::uint32_t pid, bool whole_tree);
 
 }  // namespace ui

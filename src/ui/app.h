@@ -97,6 +97,9 @@ public:
     ActiveDialog active_dialog = ActiveDialog::None;
     bool dialog_tree = false;
     std::uint32_t dialog_pid = 0;
+    // The creation time of dialog_pid's process when the dialog opened (ProcessRow::creation_time):
+    // what the confirmation and the affinity dialog act on is that process, not a later one.
+    std::uint64_t dialog_creation_time = 0;
     std::uint64_t affinity_allowed = 0;
     std::uint64_t affinity_mask = 0;
     bool services_loading = true;

@@ -50,11 +50,16 @@ std::optional<ProcessRow> find_process(const std::vector<ProcessRow>& processes,
     return *it;
 }
 
-std::string kill_question(const std::vector<ProcessRow>& processes, std::uint32_t pid, bool tree) {
-    const auto it =
-        std::find_if(processes.begin(), processes.end(), [pid](const ProcessRow& r) { return r.pid == pid; });
-    const std::string name = it == processes.end() ? std::string("Unknown") : it->name;
-    const std::string head = "'" + name + "' (PID: " + std::to_string(pid) + ") ";
+std::optional<ProcessRow> find_process(const std::vector<ProcessRow>& processes, sys_backend::ProcessTarget target) {
+    std::optional<ProcessRow> row = find_process(processes, target.pid);
+    if (row && target.creation_time != 0 && row->creation_time != target.creation_time) return std::nullopt;
+    return row;
+}
+
+std::string kill_question(const std::vector<ProcessRow>& processes, sys_backend::ProcessTarget target, bool tree) {
+    const std::optional<ProcessRow> row = find_process(processes, target);
+    const std::string name = row ? row->name : std::string("Unknown");
+    const std::string head = "'" + name + "' (PID: " + std::to_string(target.pid) + ") ";
     return head + (tree ? "とその子プロセスツリーをすべて終了しますか？" : "を終了しますか？");
 }
 
@@ -286,8 +291,9 @@ void draw_active_dialog(TaskManagerApp& app, ImGuiContext& ctx) {
             new_task_dialog(app.fonts, app.new_task_command, app.new_task_admin, app.dialogs.get(), hand_back);
             break;
         case ActiveDialog::ConfirmEnd:
-            kill_warning(app.fonts, kill_question(app.processes, app.dialog_pid, app.dialog_tree), app.palette.p23,
-                         hand_back);
+            kill_warning(app.fonts,
+                         kill_question(app.processes, {app.dialog_pid, app.dialog_creation_time}, app.dialog_tree),
+                         app.palette.p23, hand_back);
             break;
         case ActiveDialog::Affinity:
             affinity_dialog(app.fonts, affinity_checkbox_count(app.monitor.hardware.logical_cores),

@@ -15,6 +15,7 @@
 
 #include "platform/file_dialogs.h"
 #include "platform/gui_host.h"
+#include "sys_backend/process_control.h"
 #include "sys_backend/records.h"
 #include "ui/base/ui_action.h"
 #include "ui/themes/palette.h"
@@ -49,13 +50,19 @@ struct DialogHandBack {
 // The window title of a dialog; empty for None.
 std::string dialog_title(ActiveDialog dialog, std::uint32_t dialog_pid);
 
-// The confirmation question for ending `pid` (alone or with its tree), naming the process from
-// the current rows, or "Unknown" when it has gone.
-std::string kill_question(const std::vector<sys_backend::ProcessRow>& processes, std::uint32_t pid, bool tree);
+// The confirmation question for ending `target` (alone or with its tree), naming the process
+// from the current rows, or "Unknown" when it has gone.
+std::string kill_question(const std::vector<sys_backend::ProcessRow>& processes, sys_backend::ProcessTarget target,
+                          bool tree);
 
 // The current row of `pid`, copied; none when no row has it.
 std::optional<sys_backend::ProcessRow> find_process(const std::vector<sys_backend::ProcessRow>& processes,
                                                     std::uint32_t pid);
+
+// The current row of the process `target` names; none when it has gone, also when its PID now
+// holds a process created at another time.
+std::optional<sys_backend::ProcessRow> find_process(const std::vector<sys_backend::ProcessRow>& processes,
+                                                    sys_backend::ProcessTarget target);
 
 // The number of CPU check boxes: the logical CPU count, at most 64 (a mask has 64 bits).
 std::size_t affinity_checkbox_count(std::uint64_t logical_cores);

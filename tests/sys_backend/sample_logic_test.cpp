@@ -268,6 +268,7 @@ protected:
         editor.memory = 1000;
         editor.virtual_memory = 2000;
         editor.start_time = 1700000000;
+        editor.creation_time = 133'444'736'001'234'567;  // the same second, in FILETIME ticks
         m.processes[42] = editor;
         m.processes[100] = fake_sysinfo::process("shell.exe");
         m.processes[100].user_id = "S-1-5-21-7-4242";             // no such account
@@ -324,6 +325,7 @@ TEST_F(AssembleSample, BuildsOneRowPerProcessFromTheLibraryAndTheReadings) {
     EXPECT_EQ(editor.mem_bytes, 1000u);
     EXPECT_EQ(editor.virtual_bytes, 2000u);
     EXPECT_EQ(editor.start_time_unix, 1700000000u);
+    EXPECT_EQ(editor.creation_time, 133'444'736'001'234'567u);
     EXPECT_EQ(editor.thread_count, 12u);
     EXPECT_EQ(editor.priority_label, "通常以上");
     EXPECT_FLOAT_EQ(editor.gpu_pct, 100);  // capped

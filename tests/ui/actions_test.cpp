@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "ui/app_test_support.h"
@@ -29,11 +31,12 @@ using Call = fake_control::ProcessControlCall;
 using Tag = ui::UiActionTag;
 constexpr std::uint32_t kOwnPid = 4242;
 
-ProcessRow row(std::uint32_t pid, std::uint32_t parent) {
+ProcessRow row(std::uint32_t pid, std::uint32_t parent, std::uint64_t creation_time = 0) {
     ProcessRow r;
     r.pid = pid;
     r.parent_pid = parent;
     r.name = "p" + std::to_string(pid);
+    r.creation_time = creation_time;
     return r;
 }
 
@@ -224,6 +227,96 @@ TEST_F(Actions, EndProcessReports) {
         EXPECT_EQ(app->status_message, c.status);
         EXPECT_EQ(refreshes() - before, c.refreshes);
         for (std::uint32_t pid : terminated()) EXPECT_NE(pid, kOwnPid);
+    }
+}
+
+// The sample holds PID 10 created at 100 and its child 11 created at 200; between the sample and
+// the action (or while a dialog stays open) a PID may come to hold another process.
+TEST_F(Actions, ActionsReachOnlyTheSampledProcess) {
+    using Op = Call::Op;
+    const std::vector<ProcessRow> sample = {row(10, 1, 100), row(11, 10, 200)};
+    const std::string gone = "PID 10 は既に終了しています";
+    struct Case {
+        const char* what;
+        std::map<std::uint32_t, std::uint64_t> now;  // the creation times of the processes holding PIDs now
+        std::function<void()> act;
+        std::vector<Call> calls;
+        std::string status;
+    };
+    const auto immediately = [&](ui::UiAction a) {
+        return [this, a] {
+            app->settings.confirm_mode = ConfirmMode::Immediate;
+            run(a);
+        };
+    };
+    // Asked to end PID 10, the list replaced by `later` while the question is open, confirmed.
+    const auto confirmed_after = [&](std::vector<ProcessRow> later) {
+        return [this, later] {
+            app->settings.confirm_mode = ConfirmMode::Prompt;
+            run(act(Tag::EndProcess, 10));
+            app->processes = later;
+            hand_back(ui::ActiveDialog::ConfirmEnd, {.confirm = true, .close = true});
+        };
+    };
+    const Case cases[] = {
+        {"end, unchanged",
+         {{10, 100}},
+         immediately(act(Tag::EndProcess, 10)),
+         {{.op = Op::Terminate, .pid = 10, .creation_time = 100}},
+         "1 件のプロセスを終了しました"},
+        {"end, PID reused", {{10, 900}}, immediately(act(Tag::EndProcess, 10)), {}, gone},
+        {"end tree, the child's PID reused",
+         {{10, 100}, {11, 900}},
+         immediately(act(Tag::EndProcess, 10, 1)),
+         {{.op = Op::Terminate, .pid = 10, .creation_time = 100}},
+         "1 件のプロセスを終了しました"},
+        {"priority, PID reused", {{10, 900}}, immediately(act(Tag::SetPriority, 10, 4)), {}, gone},
+        {"affinity, PID reused while the dialog is open",
+         {},
+         [this] {
+             run(act(Tag::OpenAffinity, 10));
+             fake_control::process_control()->creation_times[10] = 900;
+             hand_back(ui::ActiveDialog::Affinity, {.confirm = true, .close = true});
+         },
+         {{Op::GetAffinity, 10}},
+         gone},
+        {"confirmation, unchanged",
+         {},
+         confirmed_after(sample),
+         {{.op = Op::Terminate, .pid = 10, .creation_time = 100}},
+         "1 件のプロセスを終了しました"},
+        {"confirmation, the process left the list", {}, confirmed_after({row(11, 10, 200)}), {}, gone},
+        {"confirmation, the PID sampled again as another process",
+         {{10, 900}},
+         confirmed_after({row(10, 1, 900), row(11, 10, 200)}),
+         {},
+         gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_control::reset();
+        fake_control::process_control()->creation_times = c.now;
+        app->processes = sample;
+        app->active_dialog = ui::ActiveDialog::None;
+        c.act();
+        EXPECT_EQ(fake_control::process_control()->calls, c.calls);
+        EXPECT_EQ(app->status_message, c.status);
+        EXPECT_EQ(app->active_dialog, ui::ActiveDialog::None);
+    }
+}
+
+TEST_F(Actions, PriorityMessageNamesTheClassReadBack) {
+    const struct {
+        std::optional<sys_backend::PriorityClass> read_back;
+        const char* status;
+    } cases[] = {
+        {std::nullopt, "PID 9 の優先度を リアルタイム に変更しました"},
+        {sys_backend::PriorityClass::High, "PID 9 の優先度を 高 に変更しました (リアルタイム は設定できませんでした)"},
+    };
+    for (const auto& c : cases) {
+        fake_control::process_control()->priority_read_back = c.read_back;
+        run(act(Tag::SetPriority, 9, 5));
+        EXPECT_EQ(app->status_message, c.status);
     }
 }
 

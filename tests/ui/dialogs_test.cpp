@@ -49,18 +49,21 @@ TEST(DialogTexts, TitlesNameTheDialogAndItsProcess) {
 }
 
 TEST(DialogTexts, KillQuestionNamesTheCurrentRowOrUnknown) {
-    const std::vector<ProcessRow> rows = {row(10, "a.exe"), row(20, "メモ帳.exe", 10)};
+    std::vector<ProcessRow> rows = {row(10, "a.exe"), row(20, "メモ帳.exe", 10)};
+    rows[1].creation_time = 700;
     const struct {
-        std::uint32_t pid;
+        sys_backend::ProcessTarget target;
         bool tree;
         const char* question;
     } cases[] = {
-        {20, false, "'メモ帳.exe' (PID: 20) を終了しますか？"},
-        {20, true, "'メモ帳.exe' (PID: 20) とその子プロセスツリーをすべて終了しますか？"},
-        {30, false, "'Unknown' (PID: 30) を終了しますか？"},
-        {0, true, "'Unknown' (PID: 0) とその子プロセスツリーをすべて終了しますか？"},
+        {{20, 700}, false, "'メモ帳.exe' (PID: 20) を終了しますか？"},
+        {{20, 700}, true, "'メモ帳.exe' (PID: 20) とその子プロセスツリーをすべて終了しますか？"},
+        {{20}, false, "'メモ帳.exe' (PID: 20) を終了しますか？"},    // no identity: the PID's row
+        {{20, 699}, false, "'Unknown' (PID: 20) を終了しますか？"},  // the PID now holds another process
+        {{30}, false, "'Unknown' (PID: 30) を終了しますか？"},
+        {{0}, true, "'Unknown' (PID: 0) とその子プロセスツリーをすべて終了しますか？"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ui::kill_question(rows, c.pid, c.tree), c.question);
+    for (const auto& c : cases) EXPECT_EQ(ui::kill_question(rows, c.target, c.tree), c.question);
 }
 
 TEST(BrowsedPath, QuotedOnlyWhenItHoldsABlank) {

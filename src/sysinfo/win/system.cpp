@@ -332,7 +332,8 @@ void update_figures(Process& p, const nt::ProcessEntry& entry, Pid pid) {
     p.virtual_memory = entry.PagefileUsage;
     p.total_read_bytes = ticks(entry.ReadTransferCount);
     p.total_written_bytes = ticks(entry.WriteTransferCount);
-    p.start_time = figures::filetime_to_unix(ticks(entry.CreateTime));
+    p.creation_time = ticks(entry.CreateTime);
+    p.start_time = figures::filetime_to_unix(p.creation_time);
 }
 
 // One pass over the process table: the new table, with each process's bookkeeping carried over

@@ -3,6 +3,7 @@
 
 using sys_backend::AffinityMasks;
 using sys_backend::PriorityClass;
+using sys_backend::ProcessTarget;
 
 namespace fake_control {
 
@@ -19,6 +20,12 @@ void reset() {
 }
 
 namespace {
+
+// Whether the process `target` names still holds its PID.
+bool holds_pid(const FakeProcessControl& state, const sys_backend::ProcessTarget& target) {
+    const auto it = state.creation_times.find(target.pid);
+    return target.creation_time == 0 || it == state.creation_times.end() || it->second == target.creation_time;
+}
 
 std::optional<std::string> scripted(const std::map<std::uint32_t, std::string>& errors, std::uint32_t pid) {
     const auto it = errors.find(pid);
@@ -40,26 +47,33 @@ platform::Result<AffinityMasks> get_process_affinity(std::uint32_t pid) {
     return state->affinity;
 }
 
-platform::Status terminate_process(std::uint32_t pid) {
+platform::Status terminate_process(ProcessTarget target) {
     auto state = fake_control::process_control();
-    state->calls.push_back({ProcessControlCall::Op::Terminate, pid});
-    if (auto error = fake_control::scripted(state->terminate_errors, pid)) return platform::fail(*error);
+    if (!fake_control::holds_pid(*state, target)) return platform::fail(process_gone_text(target.pid));
+    state->calls.push_back(
+        {.op = ProcessControlCall::Op::Terminate, .pid = target.pid, .creation_time = target.creation_time});
+    if (auto error = fake_control::scripted(state->terminate_errors, target.pid)) return platform::fail(*error);
     return platform::ok();
 }
 
-platform::Status set_process_affinity(std::uint32_t pid, std::uint64_t mask) {
+platform::Status set_process_affinity(ProcessTarget target, std::uint64_t mask) {
     auto state = fake_control::process_control();
-    state->calls.push_back({ProcessControlCall::Op::SetAffinity, pid, mask});
     if (mask == 0) return platform::fail("最低1つ以上のCPUコアを選択してください");
-    if (auto error = fake_control::scripted(state->set_affinity_errors, pid)) return platform::fail(*error);
+    if (!fake_control::holds_pid(*state, target)) return platform::fail(process_gone_text(target.pid));
+    state->calls.push_back({.op = ProcessControlCall::Op::SetAffinity,
+                            .pid = target.pid,
+                            .mask = mask,
+                            .creation_time = target.creation_time});
+    if (auto error = fake_control::scripted(state->set_affinity_errors, target.pid)) return platform::fail(*error);
     return platform::ok();
 }
 
-platform::Status set_process_priority(std::uint32_t pid, PriorityClass priority) {
+platform::Result<PriorityClass> set_process_priority(ProcessTarget target, PriorityClass priority) {
     auto state = fake_control::process_control();
-    state->calls.push_back({ProcessControlCall::Op::SetPriority, pid, 0, priority});
-    if (auto error = fake_control::scripted(state->set_priority_errors, pid)) return platform::fail(*error);
-    return platform::ok();
+    if (!fake_control::holds_pid(*state, target)) return platform::fail(process_gone_text(target.pid));
+    state->calls.push_back({ProcessControlCall::Op::SetPriority, target.pid, 0, priority, target.creation_time});
+    if (auto error = fake_control::scripted(state->set_priority_errors, target.pid)) return platform::fail(*error);
+    return state->priority_read_back.value_or(priority);
 }
 
 }  // namespace sys_backend

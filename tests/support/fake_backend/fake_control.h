@@ -41,6 +41,7 @@ struct ProcessControlCall {
     std::uint32_t pid = 0;
     std::uint64_t mask = 0;                                                    // SetAffinity
     sys_backend::PriorityClass priority = sys_backend::PriorityClass::Normal;  // SetPriority
+    std::uint64_t creation_time = 0;  // the identity the caller named (Terminate, SetAffinity, SetPriority)
     bool operator==(const ProcessControlCall&) const = default;
 };
 
@@ -53,6 +54,14 @@ struct FakeProcessControl {
     std::map<std::uint32_t, std::string> terminate_errors;
     std::map<std::uint32_t, std::string> set_affinity_errors;
     std::map<std::uint32_t, std::string> set_priority_errors;
+    // The creation time of the process that holds a PID now; a PID not listed holds whichever
+    // process the caller names. An operation that names another (non-zero) creation time finds
+    // its process gone, as the real ones do: it returns the real text, reaches no process and
+    // is not recorded in `calls`.
+    std::map<std::uint32_t, std::uint64_t> creation_times;
+    // The class set_process_priority reads back after a success; unset: the class asked for.
+    std::optional<sys_backend::PriorityClass> priority_read_back;
+    // The operations that reached a process.
     std::vector<ProcessControlCall> calls;
 };
 

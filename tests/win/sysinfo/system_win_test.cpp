@@ -59,6 +59,11 @@ TEST(SysinfoProcesses, ChildAppearsWithItsDetailsAndGoesWhenItEnds) {
     EXPECT_EQ(p->parent, GetCurrentProcessId());
     EXPECT_GE(p->start_time + 2, before);
     EXPECT_LE(p->start_time, after + 2);
+    // The full-resolution creation time is the one the process's own handle gives: process
+    // control compares the two to tell a process from a later one with its PID.
+    FILETIME created{}, exited{}, kernel{}, user{};
+    ASSERT_TRUE(GetProcessTimes(child.process.get(), &created, &exited, &kernel, &user));
+    EXPECT_EQ(p->creation_time, (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime);
     EXPECT_GT(p->memory, 0u);
     EXPECT_GT(p->virtual_memory, 0u);
 
