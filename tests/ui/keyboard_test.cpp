@@ -56,6 +56,12 @@ protected:
         GImGui->NavDisableHighlight = false;
         frame();
     }
+    // Tab pressed until the focus is on `id`, as a user moves on from where it is; false when
+    // it never gets there.
+    bool tab_to(ImGuiID id) {
+        for (int i = 0; i < 12 && GImGui->NavId != id; ++i) press(ImGuiKey_Tab);
+        return GImGui->NavId == id;
+    }
     static const char* focused_panel() {
         return GImGui->NavWindow != nullptr ? GImGui->NavWindow->RootWindow->Name : "";
     }
@@ -155,8 +161,7 @@ TEST_F(Keyboard, SpaceOrEnterPressesTheFocusedDialogButtonOnce) {
         frames(2);
         ImGuiWindow* dialog = window_containing("###dialog1");
         ASSERT_NE(dialog, nullptr);
-        ImGui::SetFocusID(id_in(dialog->ID, {"new_task_buttons", "キャンセル"}), dialog);
-        GImGui->NavDisableHighlight = false;  // as after a move by Tab or an arrow
+        ASSERT_TRUE(tab_to(id_in(dialog->ID, {"new_task_buttons", "キャンセル"})));  // on from the field
         press(key);
         EXPECT_EQ(app->active_dialog, ui::ActiveDialog::None);
         EXPECT_TRUE(fake_control::launch()->calls.empty());
@@ -165,12 +170,32 @@ TEST_F(Keyboard, SpaceOrEnterPressesTheFocusedDialogButtonOnce) {
         app->active_dialog = ui::ActiveDialog::NewTask;
         frames(2);
         dialog = window_containing("###dialog1");
-        ImGui::SetFocusID(id_in(dialog->ID, {"new_task_buttons", "OK"}), dialog);
-        GImGui->NavDisableHighlight = false;
+        ASSERT_TRUE(tab_to(id_in(dialog->ID, {"new_task_buttons", "OK"})));
         press(key);
         EXPECT_EQ(app->active_dialog, ui::ActiveDialog::None);
         EXPECT_EQ(fake_control::launch()->calls.size(), 1u);
         fake_control::launch()->calls.clear();
+    }
+}
+
+// The new-task dialog opens with its kept command selected in the field: what is typed right
+// after replaces it, and Enter runs exactly that, once. The second opening shows the command
+// of the first, selected again.
+TEST_F(Keyboard, NewTaskFieldTakesTheTypingFromTheFrameTheDialogOpens) {
+    app->new_task_command = "notepad";
+    for (const char* typed : {"calc", "漢字.exe"}) {
+        SCOPED_TRACE(typed);
+        fake_control::launch()->calls.clear();
+        app->active_dialog = ui::ActiveDialog::NewTask;
+        frame();  // the dialog opens
+        ImGui::GetIO().AddInputCharactersUTF8(typed);
+        frame();
+        EXPECT_EQ(app->new_task_command, typed);
+        press(ImGuiKey_Enter);
+        EXPECT_EQ(app->active_dialog, ui::ActiveDialog::None);
+        const fake_control::LaunchCall ran{fake_control::LaunchCall::Op::RunNewTask, typed, false};
+        EXPECT_EQ(fake_control::launch()->calls, std::vector<fake_control::LaunchCall>{ran});
+        frames(2);  // closed for a frame at least, so the next opening is one
     }
 }
 
