@@ -3,6 +3,10 @@
 // press of Escape or Enter acts twice.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -150,6 +154,59 @@ TEST_F(Keyboard, OneEscapeClosesAMenuAndCtrlTabReturnsToTheActiveTab) {
     press(ImGuiKey_RightArrow);  // the focus is shown where it landed: the next key moves on
     press(ImGuiKey_Space);
     EXPECT_EQ(app->settings.active_tab, Tab::Performance);
+}
+
+// A view change leaves no dead focus behind. Whether the view is chosen from the tab row and
+// Ctrl+Tab goes back into the central panel, or a button of the view shows another view, Tab
+// then moves the focus on among the items the new view draws, away from the old view's item.
+TEST_F(Keyboard, AfterAViewChangeTabMovesAmongTheNewViewsItems) {
+    const auto central_item = [](std::initializer_list<std::string_view> path) {
+        return id_in(ImGui::FindWindowByName("###central_panel")->ID, path);
+    };
+    const struct {
+        const char* what;
+        Tab first;
+        std::function<ImGuiID()> change;  // returns the item the focus was on in the first view
+    } cases[] = {
+        {"Services chosen on the tab row", Tab::Processes,
+         [&] {
+             const ImGuiID tree_button = central_item({"###proc_tree_mode"});
+             EXPECT_TRUE(tab_to(tree_button));
+             press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+             EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
+             press(ImGuiKey_RightArrow);
+             press(ImGuiKey_Space);
+             EXPECT_EQ(app->settings.active_tab, Tab::Services);
+             press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+             return tree_button;
+         }},
+        {"Processes shown by the Applications view's button", Tab::Applications,
+         [&] {
+             const ImGuiID go = central_item({"apps_bar", "app_actions", "プロセスへ移動(G)"});
+             EXPECT_TRUE(tab_to(go));
+             press(ImGuiKey_Space);
+             EXPECT_EQ(app->settings.active_tab, Tab::Processes);
+             return go;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        app->settings.update_speed = UpdateSpeed::Paused;  // the window row set here stays
+        app->settings.active_tab = c.first;
+        app->windows = {sys_backend::AppWindowRow{.title = "メモ帳", .hwnd = 5, .pid = 42}};
+        app->selected_window = 5;
+        frames(2);
+        press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+        ASSERT_STREQ(focused_panel(), ui::kCentralPanelName);
+        const ImGuiID old_item = c.change();
+        ASSERT_STREQ(focused_panel(), ui::kCentralPanelName);
+        press(ImGuiKey_Tab);
+        EXPECT_NE(GImGui->NavId, old_item);
+        EXPECT_NE(GImGui->NavId, 0u);
+        EXPECT_TRUE(GImGui->NavIdIsAlive);  // an item drawn in this frame
+    }
 }
 
 TEST_F(Keyboard, SpaceOrEnterPressesTheFocusedDialogButtonOnce) {
