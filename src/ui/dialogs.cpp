@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include <imgui_internal.h>
+
 #include "platform/local_time.h"
 #include "ui/app.h"
 #include "ui/frame.h"
@@ -120,6 +122,20 @@ Rgba text_colour() {
 constexpr std::string_view kCloseLabel[] = {"閉じる"};
 constexpr std::string_view kOkLabel[] = {"OK"};
 
+// Gives the keyboard focus to the item `label` of the current identity scope and activates it
+// in this frame, as Enter on it by keyboard would: a text field drawn next then holds the
+// keyboard with all of its text selected, so what is typed from the next frame on replaces it.
+// (The toolkit's focus request lands a frame later, drops the characters typed in that frame
+// and puts back the caret where the field last had it.) Holding the focus also keeps the item
+// in a window's first frame, whose contents are otherwise clipped while it measures them.
+void activate_now(const char* label) {
+    ImGuiContext& g = *GImGui;
+    const ImGuiID id = ImGui::GetID(label);
+    ImGui::SetFocusID(id, ImGui::GetCurrentWindow());
+    g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = id;
+    g.NavActivateFlags = ImGuiActivateFlags_PreferInput;
+}
+
 // What a dialog's confirm and cancel buttons hand back. The new-task dialog's confirm leaves it
 // open: the action step closes it once the command has started.
 void hand_back(DialogChoice choice, bool confirm_closes, DialogHandBack& out) {
@@ -141,6 +157,9 @@ void new_task_dialog(const FontSet& fonts, std::string& command, bool& admin, pl
     ImGui::TextUnformatted("開く(O):");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(250 * fonts.dpi_scale);
+    // The dialog opens with the kept command selected in the field, as the run boxes of Windows
+    // do: typing replaces it, Enter runs it.
+    if (ImGui::IsWindowAppearing()) activate_now("##command");
     // The field edits the string itself (growing it as needed), so a long command line is
     // never cut short. Enter is taken from the field in the frame it sees the key, so a press
     // queued behind the last typed character still confirms, and only once.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <imgui_internal.h>
+
 #include "ui/frame_hooks.h"
 #include "ui/status_bar.h"
 #include "ui/top_panel.h"
@@ -38,6 +40,19 @@ bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags flags) {
     return ImGui::Begin(id, nullptr, flags);
 }
 
+// The panel `name` forgets the item the keyboard's focus was on, which it may no longer draw:
+// Ctrl+Tab back into it lands on its first item, and a focus still inside it moves there.
+void forget_focus(const char* name) {
+    ImGuiWindow* panel = ImGui::FindWindowByName(name);
+    if (panel == nullptr) return;
+    panel->NavLastIds[ImGuiNavLayer_Main] = 0;
+    panel->NavLastChildNavWindow = nullptr;
+    if (GImGui->NavWindow != nullptr && ImGui::IsWindowChildOf(GImGui->NavWindow, panel, false)) {
+        ImGui::FocusWindow(panel);
+        ImGui::NavInitWindow(panel, true);
+    }
+}
+
 float measured_height() {
     return ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + ImGui::GetStyle().WindowPadding.y;
 }
@@ -62,8 +77,11 @@ void draw_bottom_panel(TaskManagerApp& app, const PanelLayout& layout) {
 
 void draw_central_panel(TaskManagerApp& app, const PanelLayout& layout, UiAction& slot) {
     // A view taller than the panel (a small window) scrolls, so every part of it can be reached;
-    // another view starts at its top.
-    if (app.central_tab != app.settings.active_tab) ImGui::SetNextWindowScroll(ImVec2(0, 0));
+    // another view starts at its top, and the keyboard comes back to its first item.
+    if (app.central_tab != app.settings.active_tab) {
+        ImGui::SetNextWindowScroll(ImVec2(0, 0));
+        forget_focus(kCentralPanelName);
+    }
     app.central_tab = app.settings.active_tab;
     begin_panel(kCentralPanelName, layout.central,
                 kPanelFlags & ~(ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollbar));

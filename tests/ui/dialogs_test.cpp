@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <regex>
@@ -393,6 +394,57 @@ TEST_F(DialogBody, DetailsRequestsAndTheGoneProcess) {
     EXPECT_TRUE(gone.close);
 }
 
+// The rows read [OK] [キャンセル] and [プロセスの終了] [キャンセル] from the left, as on Windows:
+// the button at the right edge cancels, the one left of it confirms, each clicked with the mouse.
+TEST_F(DialogBody, CancelStandsAtTheRightEdgeAndConfirmToItsLeft) {
+    std::string command = "cmd";
+    bool admin = false;
+    std::uint64_t mask = 1;
+    const struct {
+        const char* row;
+        std::function<void(DialogHandBack&)> body;
+    } dialogs[] = {
+        {"new_task_buttons", [&](DialogHandBack& out) { ui::new_task_dialog(fonts, command, admin, nullptr, out); }},
+        {"kill_confirm_buttons",
+         [&](DialogHandBack& out) {
+             ui::kill_warning(fonts, "q", Rgba8{255, 0, 0, 255}, out);
+         }},
+        {"affinity_buttons", [&](DialogHandBack& out) { ui::affinity_dialog(fonts, 4, 0xF, mask, out); }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.row);
+        // The row is drawn from the left, so its last item is the one at the right edge.
+        float right = 0;
+        ImRect last;
+        ImGuiID last_id = 0;
+        imgui.frame([&] {
+            DialogHandBack out;
+            right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+            d.body(out);
+            last = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+            last_id = ImGui::GetItemID();
+        });
+        EXPECT_EQ(last_id, id_of({d.row, "キャンセル"}));
+        EXPECT_NEAR(last.Max.x, right, 1.0f);
+
+        const auto click = [&](ImVec2 at) {
+            DialogHandBack seen;
+            imgui.click(at, [&] {
+                const DialogHandBack out = draw(d.body);
+                seen.confirm |= out.confirm;
+                seen.close |= out.close;
+            });
+            return seen;
+        };
+        const float y = last.GetCenter().y;
+        const DialogHandBack rightmost = click(ImVec2(last.Max.x - 4, y));
+        EXPECT_TRUE(rightmost.close);
+        EXPECT_FALSE(rightmost.confirm);
+        const DialogHandBack left_of_it = click(ImVec2(last.Min.x - ImGui::GetStyle().ItemSpacing.x - 4, y));
+        EXPECT_TRUE(left_of_it.confirm);
+    }
+}
+
 TEST_F(DialogBody, AboutOkCloses) {
     for (const std::optional<platform::TextureId> icon :
          {std::optional<platform::TextureId>(), std::optional<platform::TextureId>(7)}) {
@@ -443,22 +495,6 @@ TEST(ActiveDialogWindow, CentredAndAtLeastTheMinimumWidth) {
         EXPECT_TRUE(window->Flags & ImGuiWindowFlags_NoCollapse);
         EXPECT_EQ((window->Flags & ImGuiWindowFlags_NoResize) != 0, c.dialog != ActiveDialog::ProcessDetails);
         EXPECT_FALSE(window->HasCloseButton);
-    }
-}
-
-TEST(ActiveDialogWindow, FirstNamedButtonIsTheRightmost) {
-    test_ui::HeadlessImGui imgui;
-    ui::FontSet fonts;
-    for (int frame = 0; frame < 2; ++frame) {
-        imgui.frame([&] {
-            ui::DialogHandBack out;
-            const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
-            ui::kill_warning(fonts, "q", Rgba8{255, 0, 0, 255}, out);
-            // The row is drawn leftmost first, so the last item is the one at the right edge.
-            const ImGuiID window = ImGui::GetCurrentWindow()->ID;
-            EXPECT_EQ(ImGui::GetItemID(), ImHashStr("プロセスの終了", 0, ImHashStr("kill_confirm_buttons", 0, window)));
-            EXPECT_NEAR(ImGui::GetItemRectMax().x, right, 1.0f);
-        });
     }
 }
 

@@ -3,6 +3,10 @@
 // press of Escape or Enter acts twice.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -55,6 +59,12 @@ protected:
         ImGui::SetFocusID(id, top());
         GImGui->NavDisableHighlight = false;
         frame();
+    }
+    // Tab pressed until the focus is on `id`, as a user moves on from where it is; false when
+    // it never gets there.
+    bool tab_to(ImGuiID id) {
+        for (int i = 0; i < 12 && GImGui->NavId != id; ++i) press(ImGuiKey_Tab);
+        return GImGui->NavId == id;
     }
     static const char* focused_panel() {
         return GImGui->NavWindow != nullptr ? GImGui->NavWindow->RootWindow->Name : "";
@@ -146,6 +156,59 @@ TEST_F(Keyboard, OneEscapeClosesAMenuAndCtrlTabReturnsToTheActiveTab) {
     EXPECT_EQ(app->settings.active_tab, Tab::Performance);
 }
 
+// A view change leaves no dead focus behind. Whether the view is chosen from the tab row and
+// Ctrl+Tab goes back into the central panel, or a button of the view shows another view, Tab
+// then moves the focus on among the items the new view draws, away from the old view's item.
+TEST_F(Keyboard, AfterAViewChangeTabMovesAmongTheNewViewsItems) {
+    const auto central_item = [](std::initializer_list<std::string_view> path) {
+        return id_in(ImGui::FindWindowByName("###central_panel")->ID, path);
+    };
+    const struct {
+        const char* what;
+        Tab first;
+        std::function<ImGuiID()> change;  // returns the item the focus was on in the first view
+    } cases[] = {
+        {"Services chosen on the tab row", Tab::Processes,
+         [&] {
+             const ImGuiID tree_button = central_item({"###proc_tree_mode"});
+             EXPECT_TRUE(tab_to(tree_button));
+             press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+             EXPECT_STREQ(focused_panel(), ui::kTopPanelName);
+             press(ImGuiKey_RightArrow);
+             press(ImGuiKey_Space);
+             EXPECT_EQ(app->settings.active_tab, Tab::Services);
+             press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+             return tree_button;
+         }},
+        {"Processes shown by the Applications view's button", Tab::Applications,
+         [&] {
+             const ImGuiID go = central_item({"apps_bar", "app_actions", "プロセスへ移動(G)"});
+             EXPECT_TRUE(tab_to(go));
+             press(ImGuiKey_Space);
+             EXPECT_EQ(app->settings.active_tab, Tab::Processes);
+             return go;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        app->settings.update_speed = UpdateSpeed::Paused;  // the window row set here stays
+        app->settings.active_tab = c.first;
+        app->windows = {sys_backend::AppWindowRow{.title = "メモ帳", .hwnd = 5, .pid = 42}};
+        app->selected_window = 5;
+        frames(2);
+        press(ImGuiKey_Tab, ImGuiMod_Ctrl);
+        ASSERT_STREQ(focused_panel(), ui::kCentralPanelName);
+        const ImGuiID old_item = c.change();
+        ASSERT_STREQ(focused_panel(), ui::kCentralPanelName);
+        press(ImGuiKey_Tab);
+        EXPECT_NE(GImGui->NavId, old_item);
+        EXPECT_NE(GImGui->NavId, 0u);
+        EXPECT_TRUE(GImGui->NavIdIsAlive);  // an item drawn in this frame
+    }
+}
+
 TEST_F(Keyboard, SpaceOrEnterPressesTheFocusedDialogButtonOnce) {
     for (const ImGuiKey key : {ImGuiKey_Space, ImGuiKey_Enter}) {
         SCOPED_TRACE(ImGui::GetKeyName(key));
@@ -155,8 +218,7 @@ TEST_F(Keyboard, SpaceOrEnterPressesTheFocusedDialogButtonOnce) {
         frames(2);
         ImGuiWindow* dialog = window_containing("###dialog1");
         ASSERT_NE(dialog, nullptr);
-        ImGui::SetFocusID(id_in(dialog->ID, {"new_task_buttons", "キャンセル"}), dialog);
-        GImGui->NavDisableHighlight = false;  // as after a move by Tab or an arrow
+        ASSERT_TRUE(tab_to(id_in(dialog->ID, {"new_task_buttons", "キャンセル"})));  // on from the field
         press(key);
         EXPECT_EQ(app->active_dialog, ui::ActiveDialog::None);
         EXPECT_TRUE(fake_control::launch()->calls.empty());
@@ -165,12 +227,32 @@ TEST_F(Keyboard, SpaceOrEnterPressesTheFocusedDialogButtonOnce) {
         app->active_dialog = ui::ActiveDialog::NewTask;
         frames(2);
         dialog = window_containing("###dialog1");
-        ImGui::SetFocusID(id_in(dialog->ID, {"new_task_buttons", "OK"}), dialog);
-        GImGui->NavDisableHighlight = false;
+        ASSERT_TRUE(tab_to(id_in(dialog->ID, {"new_task_buttons", "OK"})));
         press(key);
         EXPECT_EQ(app->active_dialog, ui::ActiveDialog::None);
         EXPECT_EQ(fake_control::launch()->calls.size(), 1u);
         fake_control::launch()->calls.clear();
+    }
+}
+
+// The new-task dialog opens with its kept command selected in the field: what is typed right
+// after replaces it, and Enter runs exactly that, once. The second opening shows the command
+// of the first, selected again.
+TEST_F(Keyboard, NewTaskFieldTakesTheTypingFromTheFrameTheDialogOpens) {
+    app->new_task_command = "notepad";
+    for (const char* typed : {"calc", "漢字.exe"}) {
+        SCOPED_TRACE(typed);
+        fake_control::launch()->calls.clear();
+        app->active_dialog = ui::ActiveDialog::NewTask;
+        frame();  // the dialog opens
+        ImGui::GetIO().AddInputCharactersUTF8(typed);
+        frame();
+        EXPECT_EQ(app->new_task_command, typed);
+        press(ImGuiKey_Enter);
+        EXPECT_EQ(app->active_dialog, ui::ActiveDialog::None);
+        const fake_control::LaunchCall ran{fake_control::LaunchCall::Op::RunNewTask, typed, false};
+        EXPECT_EQ(fake_control::launch()->calls, std::vector<fake_control::LaunchCall>{ran});
+        frames(2);  // closed for a frame at least, so the next opening is one
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "ui/themes/theme_look.h"
 #include "ui/widgets/group_box.h"
 #include "ui/widgets/paint.h"
 
@@ -74,21 +75,24 @@ SortMark mark_of(const SvcColumn& column, ServiceSortCol current, bool descendin
 
 // A selectable label as wide as its text plus the frame padding and as tall as a button, so it
 // sits in the toolbar row like one. `id` keeps the identity apart from the shown text. The
-// selected one keeps its selected fill under the mouse and while pressed.
-bool toolbar_selectable(std::string_view text, const char* id, bool selected) {
+// selected one keeps its selected fill under the mouse and while pressed, and is written as a
+// selected table row is, so its label reads on that fill in every theme.
+bool toolbar_selectable(std::string_view text, const char* id, bool selected, const ThemePalette& palette) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + style.FramePadding.x * 2;
     std::string label(text);
     label += "###";
     label += id;
     constexpr ImGuiCol kPointerFills[] = {ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive};
-    if (selected)
+    if (selected) {
         for (const ImGuiCol fill : kPointerFills) ImGui::PushStyleColor(fill, style.Colors[ImGuiCol_Header]);
+        ImGui::PushStyleColor(ImGuiCol_Text, straight_alpha(selected_cell_colours(palette).text));
+    }
     ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
     const bool clicked =
         ImGui::Selectable(label.c_str(), selected, ImGuiSelectableFlags_None, ImVec2(width, ImGui::GetFrameHeight()));
     ImGui::PopStyleVar();
-    if (selected) ImGui::PopStyleColor(static_cast<int>(std::size(kPointerFills)));
+    if (selected) ImGui::PopStyleColor(static_cast<int>(std::size(kPointerFills)) + 1);
     return clicked;
 }
 
@@ -105,7 +109,7 @@ float startup_combo_width() {
 }  // namespace
 
 void svc_toolbar(std::string& service_search, ServiceStatusFilter& service_status_filter, UiAction& action,
-                 const FontSet& fonts) {
+                 const ThemePalette& palette, const FontSet& fonts) {
     search_field("svc_search", service_search, kSearchWidthPt, fonts);
     ImGui::SameLine();
     toolbar_separator(fonts);
@@ -113,7 +117,8 @@ void svc_toolbar(std::string& service_search, ServiceStatusFilter& service_statu
         ImGui::SameLine();
         const std::string id = "svc_filter_" + std::to_string(static_cast<int>(entry.filter));
         const bool selected = service_status_filter == entry.filter;
-        if (toolbar_selectable(entry.label, id.c_str(), selected) && !selected) service_status_filter = entry.filter;
+        if (toolbar_selectable(entry.label, id.c_str(), selected, palette) && !selected)
+            service_status_filter = entry.filter;
     }
     ImGui::SameLine();
     toolbar_separator(fonts);
@@ -264,7 +269,7 @@ UiAction draw_services_tab(const std::vector<ServiceInfo>& services, std::uint64
                                   .row_height = kRowHeightPt,
                                   .cell_height = kCellHeightPt};
     table_frame(
-        params, palette, fonts, [&] { svc_toolbar(service_search, service_status_filter, action, fonts); },
+        params, palette, fonts, [&] { svc_toolbar(service_search, service_status_filter, action, palette, fonts); },
         [&] {
             shown = &display_cache.shown(services, services_generation,
                                          SvcListQuery{service_search, service_status_filter, service_sort_col,

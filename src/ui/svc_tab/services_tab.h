@@ -30,7 +30,7 @@ UiAction draw_services_tab(const std::vector<sys_backend::ServiceInfo>& services
 
 // 検索: [svc_search] クリア | すべて 実行中 停止 | ↻ サービス再読込 (the count is the frame's).
 void svc_toolbar(std::string& service_search, ServiceStatusFilter& service_status_filter, UiAction& action,
-                 const FontSet& fonts);
+                 const ThemePalette& palette, const FontSet& fonts);
 
 // The header cells; a click on a sortable one changes the sort for the next frame.
 void svc_header(ServiceSortCol& service_sort_col, bool& service_sort_desc, const ThemePalette& palette,

@@ -60,11 +60,11 @@ bool leftward_button(std::string_view label, float& right, float top) {
 }
 
 DialogChoice confirm_cancel_row(const char* id, std::string_view confirm_label, std::optional<Rgba> confirm_colour) {
-    const std::array<std::string_view, 2> labels = {confirm_label, "キャンセル"};
-    const std::array<std::optional<Rgba>, 2> colours = {confirm_colour, std::nullopt};
+    const std::array<std::string_view, 2> labels = {"キャンセル", confirm_label};
+    const std::array<std::optional<Rgba>, 2> colours = {std::nullopt, confirm_colour};
     switch (right_aligned_buttons(id, labels, {.text_colours = colours}).value_or(labels.size())) {
-    case 0: return DialogChoice::Confirm;
-    case 1: return DialogChoice::Cancel;
+    case 0: return DialogChoice::Cancel;
+    case 1: return DialogChoice::Confirm;
     default: return DialogChoice::None;
     }
 }

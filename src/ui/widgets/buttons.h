@@ -37,8 +37,9 @@ float right_aligned_buttons_left(std::span<const std::string_view> labels);
 // `right` then moves left past it and the item spacing, for the next one. True when clicked.
 bool leftward_button(std::string_view label, float& right, float top);
 
-// The confirm and "キャンセル" buttons of a dialog at the right end of the current row, the
-// confirm button rightmost, its text in `confirm_colour` when set.
+// The confirm and "キャンセル" buttons of a dialog at the right end of the current row, in the
+// order Windows gives them: "キャンセル" at the right edge, the confirm button to its left, its
+// text in `confirm_colour` when set.
 enum class DialogChoice { None, Confirm, Cancel };
 DialogChoice confirm_cancel_row(const char* id, std::string_view confirm_label = "OK",
                                 std::optional<Rgba> confirm_colour = std::nullopt);

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ui/themes/palette.h"
+#include "ui/themes/theme.h"
+#include "ui/themes/theme_look.h"
 #include "ui/widgets/headless_imgui.h"
 #include "ui/widgets/table_view_fixture.h"
 
@@ -101,6 +105,57 @@ TEST_F(ServicesTab, SelectedFilterChipKeepsItsFillUnderTheMouse) {
     ASSERT_EQ(GImGui->HoveredId, view_id({"###svc_filter_1"}));
     EXPECT_FALSE(test_ui::shape_vertices_of(*last, ImGui::GetColorU32(ImGuiCol_Header)).empty());
     EXPECT_TRUE(test_ui::shape_vertices_of(*last, ImGui::GetColorU32(ImGuiCol_HeaderHovered)).empty());
+}
+
+// The chosen chip's label reads on its fill in every theme, at rest, under the mouse and while
+// pressed: both colours are taken from what the frame drew inside the chip.
+TEST_F(ServicesTab, ChosenFilterChipLabelIsReadableInEveryTheme) {
+    const auto rgba = [](ImU32 c) {
+        return ui::Rgba{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                        static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 24)};
+    };
+    const ImGuiID chip_id = view_id({"###svc_filter_0"});
+    const struct {
+        const char* name;
+        bool hovered;
+        bool pressed;
+    } states[] = {{"at rest", false, false}, {"under the mouse", true, false}, {"pressed", true, true}};
+    for (std::uint8_t theme = 0; theme < ui::kThemeCount; ++theme) {
+        palette = ui::apply_theme(imgui.context(), static_cast<config::Theme>(theme));
+        imgui.mouse_to(-FLT_MAX, -FLT_MAX);
+        frame();
+        ImGuiWindow* view = ImGui::FindWindowByName("test_window");
+        ImGui::SetFocusID(chip_id, view);
+        frame();
+        ASSERT_TRUE(GImGui->NavIdIsAlive);
+        const ImRect chip = ImGui::WindowRectRelToAbs(view, view->NavRectRel[ImGuiNavLayer_Main]);
+        for (const auto& state : states) {
+            SCOPED_TRACE(testing::Message() << ui::theme_title(theme) << ", " << state.name);
+            if (state.hovered) imgui.mouse_to(chip.GetCenter().x, chip.GetCenter().y);
+            if (state.pressed) imgui.mouse_button(true);
+            frame();
+            frame();
+            EXPECT_EQ(GImGui->HoveredId == chip_id, state.hovered);
+            EXPECT_EQ(GImGui->ActiveId == chip_id, state.pressed);
+            const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+            std::set<ImU32> fills;
+            std::set<ImU32> glyphs;
+            for (const ImDrawVert& v : last->VtxBuffer) {
+                if (!chip.Contains(v.pos)) continue;
+                const bool shape = v.uv.x == white.x && v.uv.y == white.y;
+                (shape ? fills : glyphs).insert(v.col);
+            }
+            ASSERT_EQ(fills.size(), 1u);
+            ASSERT_EQ(glyphs.size(), 1u);
+            const ui::Rgba fill = rgba(*fills.begin());
+            const ui::Rgba text = rgba(*glyphs.begin());
+            EXPECT_EQ(fill.a, 255);
+            EXPECT_EQ(text.a, 255);
+            EXPECT_GE(ui::contrast_ratio(text, fill), 4.5);
+        }
+        imgui.mouse_button(false);
+        frame();
+    }
 }
 
 TEST_F(ServicesTab, HeaderClicksChooseTheSortForTheNextFrame) {
