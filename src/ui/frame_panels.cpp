@@ -62,12 +62,13 @@ void draw_bottom_panel(TaskManagerApp& app, const PanelLayout& layout) {
 
 void draw_central_panel(TaskManagerApp& app, const PanelLayout& layout, UiAction& slot) {
     // A view taller than the panel (a small window) scrolls, so every part of it can be reached;
-    // another view starts at its top.
-    if (app.central_tab != app.settings.active_tab) ImGui::SetNextWindowScroll(ImVec2(0, 0));
+    // another view starts at its top, in the panel and in the scroll areas of its own.
+    const bool chosen = app.central_tab != app.settings.active_tab;
+    if (chosen) ImGui::SetNextWindowScroll(ImVec2(0, 0));
     app.central_tab = app.settings.active_tab;
     begin_panel(kCentralPanelName, layout.central,
                 kPanelFlags & ~(ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollbar));
-    slot = central_panel(app);
+    slot = central_panel(app, chosen);
     ImGui::End();
 }
 
