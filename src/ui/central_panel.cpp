@@ -12,7 +12,7 @@ using config::Tab;
 
 namespace ui {
 
-UiAction central_panel(TaskManagerApp& app) {
+UiAction central_panel(TaskManagerApp& app, bool just_chosen) {
     switch (app.settings.active_tab) {
     case Tab::Processes: {
         const bool npu_hidden = !app.monitor.hardware.npu.available();
@@ -29,12 +29,12 @@ UiAction central_panel(TaskManagerApp& app) {
     case Tab::Performance:
         return draw_performance_tab(app.metrics, app.history, app.monitor.hardware, app.settings.cpu_layout,
                                     app.settings.kernel_overlay, app.compact_mode, app.selected_disk, app.palette,
-                                    app.fonts);
+                                    app.fonts, just_chosen);
     case Tab::PerfMonitor: return draw_perfmon_tab(app.history, app.palette, app.fonts);
     case Tab::Networking: draw_networking_tab(app.history, app.networks, app.palette, app.fonts); return UiAction{};
     case Tab::SystemInfo:
         return draw_system_tab(app.monitor.hardware, app.metrics, app.user_sessions, app.volumes, app.palette,
-                               app.fonts);
+                               app.fonts, just_chosen);
     case Tab::Applications:
     default:  // a value outside the enumeration shows the first view
         return draw_applications_tab(app.windows, app.selected_window, app.app_search, app.palette, app.fonts);

@@ -30,7 +30,8 @@ void draw_active_dialog(TaskManagerApp& app, ImGuiContext& ctx);
 // The menu row's contents, drawn inside its menu bar.
 void menu_bar(TaskManagerApp& app, ImGuiContext& ctx);
 
-// Draws the active view into the current window and returns its action.
-UiAction central_panel(TaskManagerApp& app);
+// Draws the active view into the current window and returns its action; `just_chosen` on the
+// frame the view is chosen, when the scroll areas of its own start at their top.
+UiAction central_panel(TaskManagerApp& app, bool just_chosen);
 
 }  // namespace ui

@@ -77,15 +77,17 @@ void draw_bottom_panel(TaskManagerApp& app, const PanelLayout& layout) {
 
 void draw_central_panel(TaskManagerApp& app, const PanelLayout& layout, UiAction& slot) {
     // A view taller than the panel (a small window) scrolls, so every part of it can be reached;
-    // another view starts at its top, and the keyboard comes back to its first item.
-    if (app.central_tab != app.settings.active_tab) {
+    // another view starts at its top, in the panel and in the scroll areas of its own, and the
+    // keyboard comes back to its first item.
+    const bool chosen = app.central_tab != app.settings.active_tab;
+    if (chosen) {
         ImGui::SetNextWindowScroll(ImVec2(0, 0));
         forget_focus(kCentralPanelName);
     }
     app.central_tab = app.settings.active_tab;
     begin_panel(kCentralPanelName, layout.central,
                 kPanelFlags & ~(ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollbar));
-    slot = central_panel(app);
+    slot = central_panel(app, chosen);
     ImGui::End();
 }
 

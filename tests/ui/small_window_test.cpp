@@ -48,8 +48,12 @@ protected:
 
     // Turns the wheel over `window` (at `x`, its middle height) until it scrolls no further.
     void wheel_to_end(ImGuiWindow* window, float x) {
+        // The toolkit holds on to the window the wheel turned before until the mouse moves away
+        // from where it turned it, which may be where this wheel turns.
+        ImGui::GetIO().AddMousePosEvent(0, 0);
+        frame();
         ImGui::GetIO().AddMousePosEvent(x, window->Pos.y + window->Size.y * 0.5f);
-        frame();  // the move ends the toolkit's hold on the window the wheel turned before
+        frame();
         for (int i = 0; i < 40 && window->Scroll.y < window->ScrollMax.y; ++i) {
             ImGui::GetIO().AddMouseWheelEvent(0, -5);
             frame();
@@ -57,14 +61,31 @@ protected:
         ImGui::GetIO().AddMousePosEvent(-FLT_MAX, -FLT_MAX);
         frame();
     }
-    // The central panel shows its scroll bar (so the user sees there is more) and the wheel
-    // over it takes the panel to its end.
-    void panel_to_end() {
-        ImGuiWindow* panel = ImGui::FindWindowByName("###central_panel");
-        ASSERT_TRUE(panel->ScrollbarY);
-        const ImRect bar = ImGui::GetWindowScrollbarRect(panel, ImGuiAxis_Y);
-        wheel_to_end(panel, bar.GetCenter().x);
-        EXPECT_FLOAT_EQ(panel->Scroll.y, panel->ScrollMax.y);
+    // The window shows its scroll bar (so the user sees there is more) and the wheel over it
+    // takes the window to its end.
+    void scroll_to_end(ImGuiWindow* window) {
+        ASSERT_TRUE(window->ScrollbarY);
+        const ImRect bar = ImGui::GetWindowScrollbarRect(window, ImGuiAxis_Y);
+        wheel_to_end(window, bar.GetCenter().x);
+        EXPECT_FLOAT_EQ(window->Scroll.y, window->ScrollMax.y);
+    }
+    void panel_to_end() { scroll_to_end(ImGui::FindWindowByName("###central_panel")); }
+    // The box of the view's table, scrolled sideways to its end.
+    ImGuiWindow* box_at_sideways_end(const char* name) {
+        ImGuiWindow* box = window_containing(name);
+        EXPECT_NE(box, nullptr);
+        if (box == nullptr) return nullptr;
+        EXPECT_GT(box->ScrollMax.x, 0.0f);  // the columns are wider than the box
+        ImGui::SetScrollX(box, box->ScrollMax.x);
+        frames(2);
+        EXPECT_EQ(box->Scroll.x, box->ScrollMax.x);
+        return box;
+    }
+    // Where the leftmost glyph in `colour` starts; FLT_MAX when none is drawn.
+    static float leftmost_glyph(const ImDrawList& list, ui::Rgba colour) {
+        float left = FLT_MAX;
+        for (const ImDrawVert& v : test_ui::glyph_vertices_of(list, ui::to_u32(colour))) left = std::min(left, v.pos.x);
+        return left;
     }
 
     // The item's rectangle as the next frame lays it out (in sight or scrolled away), none when
@@ -128,13 +149,112 @@ TEST_F(SmallWindow, TableRowsComeIntoViewDownToTheLast) {
     }
 }
 
+// A view chosen again starts at its top (and left), also one that scrolls in an area of its own.
 TEST_F(SmallWindow, AnotherViewStartsAtItsTop) {
+    app->metrics.disk_drives = {sys_backend::DiskStat{"0", "Disk 0 (C:)"}};  // a row wider than the window
+    const struct {
+        Tab tab;
+        const char* area;  // the scrolling window's name; none: the central panel
+    } cases[] = {{Tab::Services, nullptr}, {Tab::SystemInfo, "/system_tab_"}, {Tab::Performance, "/perf_full_view_"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.tab));
+        show(c.tab, ImVec2(620, 420));
+        ImGuiWindow* area = c.area ? window_containing(c.area) : ImGui::FindWindowByName("###central_panel");
+        ASSERT_NE(area, nullptr);
+        scroll_to_end(area);
+        ImGui::SetScrollX(area, area->ScrollMax.x);
+        frames(2);
+        ASSERT_GT(area->Scroll.y, 0.0f);
+        show(Tab::Processes, ImVec2(620, 420));
+        show(c.tab, ImVec2(620, 420));
+        EXPECT_EQ(area->Scroll.y, 0.0f);
+        EXPECT_EQ(area->Scroll.x, 0.0f);
+    }
+}
+
+// The System view scrolls sideways to its right side: the disk rows' activity bars.
+TEST_F(SmallWindow, SystemViewScrollsSidewaysToItsRightSide) {
+    app->metrics.disk_drives = {sys_backend::DiskStat{"0", "Disk 0 (C:)"}};
+    show(Tab::SystemInfo, ImVec2(620, 420));
+    ImGuiWindow* view = window_containing("/system_tab_");
+    ASSERT_NE(view, nullptr);
+    // The bars' frames are the view's only shapes in the frame colour; the disk row's ends last.
+    const auto bars_right = [&] {
+        float right = -FLT_MAX;
+        for (const ImDrawVert& v : test_ui::shape_vertices_of(*view->DrawList, ImGui::GetColorU32(ImGuiCol_FrameBg)))
+            right = std::max(right, v.pos.x);
+        return right;
+    };
+    ASSERT_GT(bars_right(), view->InnerClipRect.Max.x);  // cut off at first
+    ASSERT_TRUE(view->ScrollbarX);
+    ImGui::SetScrollX(view, view->ScrollMax.x);
+    frames(2);
+    EXPECT_LE(bars_right(), view->InnerClipRect.Max.x);
+}
+
+// The tables below a graph, scrolled sideways to their last column, keep the cells that name a
+// row at the box's left edge, in the header and in the rows: the adapter's name; the counter's
+// check box (which still toggles), colour and name.
+TEST_F(SmallWindow, TablesScrolledSidewaysKeepTheirLeadingCells) {
+    const float s = ui::px_per_pt(app->fonts);
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
+    const struct {
+        Tab tab;
+        const char* box;
+        const char* rows;
+        float name_x;  // the name cell's left edge from the box's
+    } cases[] = {
+        {Tab::Networking, "/network_table_", "network_rows", 0},
+        {Tab::PerfMonitor, "/perfmon_table_", "perfmon_counter_list", (46 + 34) * s + 2 * gap},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        show(c.tab, ImVec2(620, 420));
+        panel_to_end();  // the whole table in view
+        ImGuiWindow* box = box_at_sideways_end(c.box);
+        ASSERT_NE(box, nullptr);
+        ImGuiWindow* rows = window_containing(c.rows);
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->Pos.x, box->Pos.x);
+        EXPECT_NEAR(leftmost_glyph(*box->DrawList, app->palette.p6), box->Pos.x, 1.0f);  // the first title
+        EXPECT_NEAR(leftmost_glyph(*rows->DrawList, app->palette.p6), rows->Pos.x + c.name_x, 1.0f);
+        if (c.tab != Tab::PerfMonitor) continue;
+
+        monitor::PerfCounter& first = app->history.counters.front();
+        const std::vector<ImDrawVert> swatch = test_ui::shape_vertices_of(*rows->DrawList, ui::to_u32(first.colour));
+        ASSERT_FALSE(swatch.empty());
+        float swatch_left = FLT_MAX;
+        for (const ImDrawVert& v : swatch) swatch_left = std::min(swatch_left, v.pos.x);
+        EXPECT_NEAR(swatch_left, rows->Pos.x + 46 * s + gap, 1.0f);
+        const ImGuiID check = ImHashStr("##enabled", 0, ImHashStr(first.id.data(), first.id.size(), rows->ID));
+        const std::optional<ImRect> r = drawn_rect(check, rows);
+        ASSERT_TRUE(r);
+        EXPECT_NEAR(r->Min.x, rows->Pos.x, 1.0f);
+        const bool was = first.enabled;
+        imgui.click(r->GetCenter(), [this] { frame(); });
+        EXPECT_NE(first.enabled, was);
+        EXPECT_EQ(box->Scroll.x, box->ScrollMax.x);
+    }
+}
+
+// A list scrolled sideways to its end stays there when its box narrows: a click on a service
+// shows the details below the box, the panel's scroll bar appears beside the view, and the last
+// column is still whole.
+TEST_F(SmallWindow, ListAtItsSidewaysEndStaysThereWhenTheBoxNarrows) {
+    app->selected_service.reset();
     show(Tab::Services, ImVec2(620, 420));
-    panel_to_end();
     ImGuiWindow* panel = ImGui::FindWindowByName("###central_panel");
-    ASSERT_GT(panel->Scroll.y, 0.0f);
-    show(Tab::Networking, ImVec2(620, 420));
-    EXPECT_EQ(panel->Scroll.y, 0.0f);
+    ASSERT_FALSE(panel->ScrollbarY);
+    ImGuiWindow* box = box_at_sideways_end("/box_");
+    ASSERT_NE(box, nullptr);
+    const float width = box->Size.x;
+    ImGuiWindow* rows = window_containing("/rows_");
+    imgui.click(ImVec2(rows->Pos.x + 12, rows->Pos.y + 9), [this] { frame(); });
+    ASSERT_EQ(app->selected_service, "Spooler");
+    ASSERT_TRUE(panel->ScrollbarY);
+    ASSERT_EQ(box->Size.x, width - ImGui::GetStyle().ScrollbarSize);
+    EXPECT_GT(box->Scroll.x, 0.0f);
+    EXPECT_EQ(box->Scroll.x, box->ScrollMax.x);
 }
 
 // A list scrolled sideways to its last column keeps its first column at the box's left edge: a
@@ -157,12 +277,7 @@ TEST_F(SmallWindow, RowsScrolledSidewaysStillSelectAndShowTheSelection) {
         SCOPED_TRACE(static_cast<int>(c.tab));
         c.deselect();
         show(c.tab, ImVec2(620, 420));
-        ImGuiWindow* box = window_containing("/box_");
-        ASSERT_NE(box, nullptr);
-        ASSERT_GT(box->ScrollMax.x, 0.0f);  // the columns are wider than the box
-        ImGui::SetScrollX(box, box->ScrollMax.x);
-        frames(2);
-        ASSERT_EQ(box->Scroll.x, box->ScrollMax.x);
+        ASSERT_NE(box_at_sideways_end("/box_"), nullptr);
 
         ImGuiWindow* rows = window_containing("/rows_");
         const ImVec2 first_cell(rows->Pos.x + 12, rows->Pos.y + 9);

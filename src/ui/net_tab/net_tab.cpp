@@ -60,7 +60,7 @@ std::array<std::string, 7> network_row_texts(const NetworkRow& row) {
 }
 
 void network_header(const ThemePalette& palette, const FontSet& fonts) {
-    table_header(kNetworkColumns, palette, fonts);
+    table_header(kNetworkColumns, kNetworkPinnedColumns, palette, fonts);
 }
 
 void network_row_cells(const NetworkRow& row, const ThemePalette& palette, const FontSet& fonts) {
@@ -68,8 +68,12 @@ void network_row_cells(const NetworkRow& row, const ThemePalette& palette, const
     const CellStyle name{FontFamily::Proportional, false, palette.p6};
     const CellStyle state{FontFamily::Proportional, false, link_status_colour(row.link_status, palette)};
     const CellStyle figure{FontFamily::Monospace, false, palette.p6};
+    PinnedLeadingCells pin;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
+        if (i > 0) {
+            if (i == kNetworkPinnedColumns) pin.after_pinned();
+            ImGui::SameLine();
+        }
         cell_text(texts[i], kNetworkColumns[i].width_pt, i == 0 ? name : i == 1 ? state : figure, fonts);
     }
 }

@@ -3,6 +3,7 @@
 // a table of the adapters with their state, hardware address, rates and totals. It only reads:
 // no selection, sorting or action of its own.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ inline constexpr std::array<HeaderCell, 7> kNetworkColumns{{
     {"累計受信", 100},
     {"累計送信", 100},
 }};
+// The adapter's name stays in view when the table scrolls sideways.
+inline constexpr std::size_t kNetworkPinnedColumns = 1;
 
 inline constexpr float kTrafficPeakFloor = 64.0f;  // KB/s: an idle link still gets a readable scale
 inline constexpr float kTrafficHeadroom = 1.15f;

@@ -36,11 +36,13 @@ UiAction perf_full_view(const PerfViewInputs& in, std::optional<std::string>& se
 UiAction draw_performance_tab(const PerfMetrics& metrics, const MonitorHistory& history, const HardwareInfo& hardware,
                               CpuLayout cpu_layout, KernelOverlay kernel_overlay, bool compact_mode,
                               std::optional<std::string>& selected_disk, const ThemePalette& palette,
-                              const FontSet& fonts) {
+                              const FontSet& fonts, bool just_chosen) {
     const PerfViewInputs in{metrics, history, hardware, cpu_layout, kernel_overlay, palette, fonts};
     if (compact_mode) return draw_compact_mode(in, selected_disk);
     UiAction action;
     // The toolkit keeps the scroll position under this identity; a child scrolls vertically only.
+    // Leaving the compact mode keeps it; choosing the view starts it at its top.
+    if (just_chosen) ImGui::SetNextWindowScroll(ImVec2(0.0f, 0.0f));
     if (ImGui::BeginChild("perf_full_view", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground)) {
         action = perf_full_view(in, selected_disk);
     }

@@ -17,12 +17,13 @@
 
 namespace ui {
 
-// Draws into the current window; returns SetCompactMode (arg 1 on, 0 off) or none.
+// Draws into the current window; returns SetCompactMode (arg 1 on, 0 off) or none. On the frame
+// the view is chosen (`just_chosen`) the full view starts at its top.
 UiAction draw_performance_tab(const sys_backend::PerfMetrics& metrics, const monitor::MonitorHistory& history,
                               const monitor::HardwareInfo& hardware, config::CpuLayout cpu_layout,
                               config::KernelOverlay kernel_overlay, bool compact_mode,
                               std::optional<std::string>& selected_disk, const ThemePalette& palette,
-                              const FontSet& fonts);
+                              const FontSet& fonts, bool just_chosen);
 
 // The full view's contents, top to bottom: CPU row, memory row, disk bar, disk row, summaries.
 UiAction perf_full_view(const PerfViewInputs& in, std::optional<std::string>& selected_disk);

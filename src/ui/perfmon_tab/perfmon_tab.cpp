@@ -138,13 +138,14 @@ void perfmon_toolbar(MonitorHistory& history, const ThemePalette& palette, const
 }
 
 void perfmon_header(const ThemePalette& palette, const FontSet& fonts) {
-    table_header(kPerfmonColumns, palette, fonts);
+    table_header(kPerfmonColumns, kPerfmonPinnedColumns, palette, fonts);
 }
 
 void perfmon_counter_row(PerfCounter& counter, const ThemePalette& palette, const FontSet& fonts) {
     const float s = px_per_pt(fonts);
     const float height = kCellHeightPt * s;
     ImGui::PushID(counter.id.data(), counter.id.data() + counter.id.size());
+    PinnedLeadingCells pin;  // the first kPerfmonPinnedColumns cells
 
     widget_cell(kPerfmonColumns[0].width_pt * s, height, [&] { ImGui::Checkbox("##enabled", &counter.enabled); });
 
@@ -160,6 +161,7 @@ void perfmon_counter_row(PerfCounter& counter, const ThemePalette& palette, cons
     ImGui::SameLine();
     cell_text(counter.label, kPerfmonColumns[2].width_pt, CellStyle{FontFamily::Proportional, false, palette.p6},
               fonts);
+    pin.after_pinned();
 
     const CounterStatTexts stats = counter_stat_texts(counter);
     const CellStyle figure{FontFamily::Monospace, false, palette.p6};

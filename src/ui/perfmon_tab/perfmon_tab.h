@@ -31,6 +31,9 @@ inline constexpr std::array<HeaderCell, 8> kPerfmonColumns{{
     {"最大値", 92},
     {"スケール上限", 110},
 }};
+// The check box, the colour and the name stay in view when the table scrolls sideways, so the
+// figures and the scale being edited always show whose they are.
+inline constexpr std::size_t kPerfmonPinnedColumns = 3;
 
 inline constexpr double kScaleMaxLow = 1.0;
 inline constexpr double kScaleMaxHigh = 10'000'000.0;

@@ -227,10 +227,12 @@ void system_sections(const HardwareInfo& hardware, const PerfMetrics& metrics,
 
 UiAction draw_system_tab(const HardwareInfo& hardware, const PerfMetrics& metrics,
                          const std::vector<UserSessionRow>& sessions, const std::vector<VolumeRow>& volumes,
-                         const ThemePalette& palette, const FontSet& fonts) {
+                         const ThemePalette& palette, const FontSet& fonts, bool just_chosen) {
     UiAction action;
-    // Vertical scrolling only: what is wider than the area is cut off at its right edge.
-    if (ImGui::BeginChild("system_tab", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground))
+    // Rows wider than the area (the disk rows in a narrow window) scroll sideways into view.
+    if (just_chosen) ImGui::SetNextWindowScroll(ImVec2(0.0f, 0.0f));
+    if (ImGui::BeginChild("system_tab", ImVec2(0, 0), ImGuiChildFlags_None,
+                          ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_HorizontalScrollbar))
         system_sections(hardware, metrics, sessions, volumes, palette, fonts, action);
     ImGui::EndChild();
     return action;

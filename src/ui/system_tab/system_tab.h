@@ -67,12 +67,13 @@ struct CellOffset {
 };
 CellOffset cell_text_offset(float cell_w, float cell_h, float text_w, float text_h);
 
-// The whole view, drawn into the current window's remaining content region. Returns
-// RescanNpu after a click on the rescan button, otherwise the none action.
+// The whole view, drawn into the current window's remaining content region, scrolling both ways;
+// on the frame the view is chosen (`just_chosen`) it starts at its top left. Returns RescanNpu
+// after a click on the rescan button, otherwise the none action.
 UiAction draw_system_tab(const monitor::HardwareInfo& hardware, const sys_backend::PerfMetrics& metrics,
                          const std::vector<sys_backend::UserSessionRow>& sessions,
                          const std::vector<sys_backend::VolumeRow>& volumes, const ThemePalette& palette,
-                         const FontSet& fonts);
+                         const FontSet& fonts, bool just_chosen);
 
 // The four sections, one below the other; the rescan button writes `action`.
 void system_sections(const monitor::HardwareInfo& hardware, const sys_backend::PerfMetrics& metrics,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <imgui.h>
 
@@ -24,10 +25,16 @@ void cell_text(std::string_view text, float width_pt, const CellStyle& style, co
                       style.strong ? strong_offset(fonts) : 0.0f);
 }
 
-void table_header(std::span<const HeaderCell> cells, const ThemePalette& palette, const FontSet& fonts) {
+void table_header(std::span<const HeaderCell> cells, std::size_t pinned, const ThemePalette& palette,
+                  const FontSet& fonts) {
     const CellStyle style{FontFamily::Proportional, true, palette.p6};
+    std::optional<PinnedLeadingCells> pin;
+    if (pinned > 0) pin.emplace();
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
+        if (i > 0) {
+            if (i == pinned) pin->after_pinned();
+            ImGui::SameLine();
+        }
         cell_text(cells[i].label, cells[i].width_pt, style, fonts);
     }
 }

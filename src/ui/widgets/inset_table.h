@@ -2,7 +2,10 @@
 // The sunken tables of the PerfMonitor and Networking views: a box filling the rest of the
 // view, and inside it a header row of strong labels, a separator and a scrolling list of rows
 // whose cells have fixed sizes, so header and rows line up column by column. When the columns
-// are wider than the box, header and rows scroll sideways together (ui/widgets/side_scroll.h).
+// are wider than the box, header and rows scroll sideways together (ui/widgets/side_scroll.h),
+// all but the leading cells that name a row, which stay at the box's left edge in the header
+// (table_header) and in every row (PinnedLeadingCells, drawn by the view).
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -34,8 +37,10 @@ struct HeaderCell {
     float width_pt = 0;
 };
 
-// One row of strong labels in the main text colour, each in its cell of 20 pt height.
-void table_header(std::span<const HeaderCell> cells, const ThemePalette& palette, const FontSet& fonts);
+// One row of strong labels in the main text colour, each in its cell of 20 pt height; the first
+// `pinned` of them stay at the box's left edge, over the rows' cells pinned likewise.
+void table_header(std::span<const HeaderCell> cells, std::size_t pinned, const ThemePalette& palette,
+                  const FontSet& fonts);
 
 // Opens the box as the next item (the available width x the larger of the available height and
 // `min_height_pt`, sunken on p2) and the top-down area 4 pt inside it, where the header goes.

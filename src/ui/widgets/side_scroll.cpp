@@ -18,10 +18,22 @@ float box_scroll() {
     return 0.0f;
 }
 
+// Where the window holding a box keeps, from one frame to the next, the width at which the box
+// stood scrolled to its end (0: it did not).
+ImGuiID end_width_key(ImGuiID box_id) { return ImHashStr("side_scroll_end_width", 0, box_id); }
+
+// A sideways scroll target past any end: the toolkit clamps it to the box's end.
+constexpr float kPastTheEnd = 1e9f;
+
 }  // namespace
 
 void side_scroll_box_begin(const char* id, ImVec2 size) {
-    ImGui::SetNextWindowScroll(ImVec2(-1.0f, 0.0f));  // the rows scroll up and down, not the box
+    // A box at its end whose width changes is put at its new end (else its last column would be
+    // cut by the change until the user scrolls); only then, so that a wheel or a drag away from
+    // the end is never undone.
+    const float end_width = ImGui::GetStateStorage()->GetFloat(end_width_key(ImGui::GetID(id)), 0.0f);
+    const float scroll_x = end_width > 0.0f && end_width != size.x ? kPastTheEnd : -1.0f;
+    ImGui::SetNextWindowScroll(ImVec2(scroll_x, 0.0f));  // the rows scroll up and down, not the box
     ImGui::BeginChild(id, size, ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_HorizontalScrollbar);
 }
@@ -50,31 +62,36 @@ void side_scroll_rows_end(const SideScrollRows& rows) {
     const bool vertical_bar = ImGui::GetCurrentWindow()->ScrollbarY;
     if (rows.offset > 0) ImGui::Indent(rows.offset);
     ImGui::EndChild();
+    ImGuiWindow* box = ImGui::GetCurrentWindow();
     // The box is as wide as the header, and the rows' bar beside it so the last column clears it.
-    ImGui::GetCurrentWindow()->DC.CursorMaxPos.x =
-        rows.header_right + (vertical_bar ? ImGui::GetStyle().ScrollbarSize : 0.0f);
+    box->DC.CursorMaxPos.x = rows.header_right + (vertical_bar ? ImGui::GetStyle().ScrollbarSize : 0.0f);
+    // The scroll is whole pixels, its end need not be.
+    const bool at_end = box->ScrollMax.x > 0.0f && box->Scroll.x >= box->ScrollMax.x - 1.0f;
+    box->ParentWindow->DC.StateStorage->SetFloat(end_width_key(box->ChildId), at_end ? box->Size.x : 0.0f);
 }
 
-PinnedFirstCell::PinnedFirstCell() : offset_(box_scroll()) {
+PinnedLeadingCells::PinnedLeadingCells() : offset_(box_scroll()) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     content_right_ = window->DC.CursorMaxPos.x;
-    // The line is laid out as it scrolls; its first cell is moved back by the scroll.
+    // The line is laid out as it scrolls; its pinned cells are moved back by the scroll.
     window->DC.CursorPos.x += offset_;
 }
 
-void PinnedFirstCell::after_first() {
+void PinnedLeadingCells::after_pinned() {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
-    const float first_right = window->DC.CursorPosPrevLine.x;
-    // The next cell follows where the unmoved first cell would end, and the moved one widens
+    const float pinned_right = window->DC.CursorPosPrevLine.x;
+    // The next cell follows where the unmoved pinned cells would end, and the moved ones widen
     // neither the box's content nor its scroll range.
     window->DC.CursorPosPrevLine.x -= offset_;
     window->DC.CursorMaxPos.x = std::max(content_right_, window->DC.CursorPosPrevLine.x);
     const ImRect clip = window->ClipRect;
-    ImGui::PushClipRect(ImVec2(std::min(first_right, clip.Max.x), clip.Min.y), clip.Max, true);
+    // The toolkit tests the pointer against this clip too, so a cell beneath the pinned ones
+    // takes no click meant for them.
+    ImGui::PushClipRect(ImVec2(std::min(pinned_right, clip.Max.x), clip.Min.y), clip.Max, true);
     clipped_ = true;
 }
 
-PinnedFirstCell::~PinnedFirstCell() {
+PinnedLeadingCells::~PinnedLeadingCells() {
     if (clipped_) ImGui::PopClipRect();
 }
 

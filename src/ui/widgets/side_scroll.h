@@ -3,8 +3,9 @@
 // horizontal scroll bar at the bottom of the box, so each column stays under its title, while
 // the rows scroll up and down on their own with their bar at the box's right edge, in view at
 // every sideways position. The box is as wide as its header. A line of cells (the header, a row)
-// may keep its first cell in place at the left edge of the box's view while the cells after it
-// scroll sideways beneath it (PinnedFirstCell).
+// may keep its leading cells in place at the left edge of the box's view while the cells after
+// them scroll sideways beneath them (PinnedLeadingCells). A box scrolled to its end stays at its
+// end when its width changes (a scroll bar appearing beside it), so its last column stays whole.
 //
 //   side_scroll_box_begin("box", size);        the box's area, as a child window
 //   ...the header items, left to right...
@@ -18,7 +19,7 @@
 
 namespace ui {
 
-// Opens the box (a child window of `size` pixels that scrolls sideways only).
+// Opens the box (a child window of `size` pixels, both above 0, that scrolls sideways only).
 void side_scroll_box_begin(const char* id, ImVec2 size);
 
 struct SideScrollRows {
@@ -35,18 +36,19 @@ SideScrollRows side_scroll_rows_begin(const char* id, float separator_pt, const 
                                       float scroll_y);
 void side_scroll_rows_end(const SideScrollRows& rows);
 
-// One line of cells whose first cell stands still at the left edge of the box's view, over the
-// cells after it as they scroll sideways; for the header (drawn in the box) and for a row
-// (drawn in the rows area). Made before the first cell; after_first() between the first cell and
-// the ImGui::SameLine() before the second; the others are clipped to the right of the first
-// until the line ends with the object. Outside a box nothing moves.
-class PinnedFirstCell {
+// One line of cells whose leading cells stand still at the left edge of the box's view, over
+// the cells after them as they scroll sideways; for the header (drawn in the box) and for a row
+// (drawn in the rows area). Made before the first cell; after_pinned() between the last pinned
+// cell and the ImGui::SameLine() before the next one; the others are clipped to the right of
+// the pinned ones, for drawing and for the pointer alike, until the line ends with the object.
+// Outside a box nothing moves.
+class PinnedLeadingCells {
 public:
-    PinnedFirstCell();
-    ~PinnedFirstCell();
-    PinnedFirstCell(const PinnedFirstCell&) = delete;
-    PinnedFirstCell& operator=(const PinnedFirstCell&) = delete;
-    void after_first();
+    PinnedLeadingCells();
+    ~PinnedLeadingCells();
+    PinnedLeadingCells(const PinnedLeadingCells&) = delete;
+    PinnedLeadingCells& operator=(const PinnedLeadingCells&) = delete;
+    void after_pinned();
 
 private:
     float offset_ = 0;  // the box's sideways scroll

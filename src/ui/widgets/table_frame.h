@@ -233,12 +233,12 @@ template <class Column, class TextOf, class LookOf, class Menu>
 CellResponse row_cells(std::span<const Column> columns, bool selected, float cell_height, const ThemePalette& palette,
                        const FontSet& fonts, TextOf&& text_of, LookOf&& look_of, Menu&& menu) {
     CellResponse response;
-    PinnedFirstCell pin;
+    PinnedLeadingCells pin;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string text = text_of(columns[i]);
         if (i == 0) {
             response = selectable_cell(text, selected, columns[i].width, cell_height, palette, fonts, menu);
-            pin.after_first();
+            pin.after_pinned();
             continue;
         }
         ImGui::SameLine();
@@ -254,10 +254,10 @@ CellResponse row_cells(std::span<const Column> columns, bool selected, float cel
 // at the box's left edge over the others, as the rows' first cells do.
 template <class Column, class Cell>
 void header_cells(std::span<const Column> columns, Cell&& cell) {
-    PinnedFirstCell pin;
+    PinnedLeadingCells pin;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) {
-            if (i == 1) pin.after_first();
+            if (i == 1) pin.after_pinned();
             ImGui::SameLine();
         }
         cell(columns[i]);

@@ -55,7 +55,7 @@ protected:
         ui::UiAction action;
         imgui.frame([&] {
             action = ui::draw_performance_tab(metrics, history, hardware, layout, KernelOverlay::Shown, compact,
-                                              selected_disk, palette, fonts);
+                                              selected_disk, palette, fonts, false);
         });
         return action;
     }

@@ -178,7 +178,7 @@ protected:
 
     ui::UiAction draw() {
         ui::UiAction action;
-        imgui.frame([&] { action = ui::draw_system_tab(hardware, metrics, sessions, volumes, palette, fonts); });
+        imgui.frame([&] { action = ui::draw_system_tab(hardware, metrics, sessions, volumes, palette, fonts, false); });
         return action;
     }
 

@@ -97,6 +97,16 @@ inline std::vector<ImDrawVert> shape_vertices_of(const ImDrawList& list, ImU32 c
     return out;
 }
 
+// Vertices drawn with the font texture: glyphs.
+inline std::vector<ImDrawVert> glyph_vertices_of(const ImDrawList& list, ImU32 colour) {
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    std::vector<ImDrawVert> out;
+    for (const ImDrawVert& v : vertices_of(list, colour)) {
+        if (v.uv.x != white.x || v.uv.y != white.y) out.push_back(v);
+    }
+    return out;
+}
+
 // Position in the index buffer of the first triangle corner drawn in `colour`; -1 when none.
 inline long first_drawn(const ImDrawList& list, ImU32 colour) {
     for (int i = 0; i < list.IdxBuffer.Size; ++i) {

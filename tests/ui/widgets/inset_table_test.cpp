@@ -1,5 +1,6 @@
 // The sunken table of the PerfMonitor and Networking views drawn headless: at a width smaller
-// than its columns, header and rows scroll sideways together.
+// than its columns, header and rows scroll sideways together, and stay at their end when the
+// width changes there.
 #include "ui/widgets/inset_table.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
             ui::inset_table(
                 "t_box", "t_rows", 100, palette, fonts,
                 [&] {
-                    ui::table_header(kColumns, palette, fonts);
+                    ui::table_header(kColumns, 1, palette, fonts);
                     header_x = ImGui::GetItemRectMin().x;
                 },
                 [&] {
@@ -57,6 +58,8 @@ TEST_F(InsetTable, HeaderAndRowsScrollSidewaysTogether) {
         ImGui::GetIO().DisplaySize = ImVec2(140, 400);
         frame();
         frame();
+        ASSERT_NE(box(), nullptr);
+        EXPECT_EQ(box()->Scroll.x, 0.0f) << count;  // narrowed from a width with nothing to scroll
         imgui.mouse_to(60, 200);
         for (int i = 0; i < 10; ++i) {
             ImGui::GetIO().AddMouseWheelEvent(-5.0f, 0.0f);
@@ -68,6 +71,13 @@ TEST_F(InsetTable, HeaderAndRowsScrollSidewaysTogether) {
         if (count > 0) {
             EXPECT_FLOAT_EQ(header_x, cell_x);
         }
+
+        // At its end it stays there when it narrows (a scroll bar appearing beside it).
+        const float end = box()->Scroll.x;
+        ImGui::GetIO().DisplaySize = ImVec2(126, 400);
+        frame();
+        EXPECT_EQ(box()->Scroll.x, box()->ScrollMax.x) << count;
+        EXPECT_GT(box()->Scroll.x, end) << count;
 
         ImGui::GetIO().DisplaySize = ImVec2(1024, 400);
         frame();
