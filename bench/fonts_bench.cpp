@@ -180,7 +180,7 @@ void BM_GlyphAdditionFrames(benchmark::State& state) {
                 atlases.settle(true, fonts);
                 swapped = true;
             } else {
-                demand.start_build(fonts, {});
+                demand.start_build(fonts, {}, {});
             }
             imgui.frame(draw);
             const double spent = thread_cpu_ms() - t0;
@@ -229,7 +229,14 @@ void BM_KanjiFitAfterStart(benchmark::State& state) {
         state.counters["plan"] = fonts.plan;
     }
 }
-BENCHMARK(BM_KanjiFitAfterStart)->Arg(100)->Arg(150)->Arg(200)->Arg(250)->Arg(300)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_KanjiFitAfterStart)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Arg(250)
+    ->Arg(300)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The atlas once every character of CP932 has been drawn.
 void BM_AtlasAfterAllOfCp932(benchmark::State& state) {
