@@ -440,16 +440,18 @@ public:
         : atlas_(atlas), faces_(faces), added_(added), limits_(limits), set_(set), stop_(std::move(stop)) {}
 
     std::size_t all() const { return added_.size(); }
-    const std::optional<Bake>& held() const { return held_; }
+    // True when the atlas holds this bake (the last one, and it fitted).
+    bool holds(const Bake& bake) const { return holds_ && held_ == bake; }
 
     bool operator()(Bake bake) {
-        held_.reset();
+        holds_ = false;
         if (stop_.stop_requested()) return false;
         const AtlasPlan& plan = kAtlasPlans[bake.plan];
         const std::vector<ImWchar>& base = plan.whole_start ? glyph_ranges() : small_glyph_ranges();
         const std::vector<ImWchar> ranges = ranges_with(base, std::span(added_).first(bake.count));
         if (!bake_families(atlas_, faces_, plan, ranges, limits_, set_)) return false;
         held_ = bake;
+        holds_ = true;
         return true;
     }
 
@@ -460,7 +462,8 @@ private:
     const platform::TextureLimits& limits_;
     FontSet& set_;
     std::stop_token stop_;
-    std::optional<Bake> held_;
+    Bake held_;
+    bool holds_ = false;
 };
 
 // The most of the added characters, first asked first, that the plan holds: `low` fits, `high`
@@ -497,7 +500,7 @@ bool bake_most(ImFontAtlas& atlas, const FontFaces& faces, const std::vector<cha
                const platform::TextureLimits& limits, int first_plan, std::stop_token stop, FontSet& set) {
     Baker bake(atlas, faces, added, limits, set, std::move(stop));
     const std::optional<Bake> chosen = choose_bake(bake, first_plan);
-    if (!chosen || (bake.held() != chosen && !bake(*chosen))) return false;
+    if (!chosen || (!bake.holds(*chosen) && !bake(*chosen))) return false;
     set.plan = chosen->plan;
     set.added.assign(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(chosen->count));
     return true;
