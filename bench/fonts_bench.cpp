@@ -180,7 +180,7 @@ void BM_GlyphAdditionFrames(benchmark::State& state) {
                 atlases.settle(true, fonts);
                 swapped = true;
             } else {
-                demand.start_build(fonts, {});
+                demand.start_build(fonts, {}, {});
             }
             imgui.frame(draw);
             const double spent = thread_cpu_ms() - t0;
@@ -202,6 +202,41 @@ void BM_GlyphAdditionFrames(benchmark::State& state) {
     state.counters["until_swap_wall_ms"] = build_wall / n;
 }
 BENCHMARK(BM_GlyphAdditionFrames)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Kanji beyond both starting sets, in code point order, that the faces have.
+std::vector<char32_t> rare_kanji(std::size_t count) {
+    ImFontGlyphRangesBuilder whole;
+    whole.AddRanges(ui::glyph_ranges().data());
+    std::vector<char32_t> out;
+    for (char32_t c = 0x4E00; c <= 0x9FFF && out.size() < count; ++c)
+        if (!whole.GetBit(c) && faces()->has_glyph(c)) out.push_back(c);
+    return out;
+}
+
+// Windows' own OpenGL (1024 x 1024, power-of-two sides): how many of 2,000 rare kanji asked for
+// after the start one build holds, from the plan the start fitted, at range(0) % (counter `fit`,
+// and the plan it took).
+void BM_KanjiFitAfterStart(benchmark::State& state) {
+    const platform::TextureLimits limits{1024, true};
+    const float scale = static_cast<float>(state.range(0)) / 100.0f;
+    const std::vector<char32_t> wanted = rare_kanji(2000);
+    for (auto _ : state) {
+        ImFontAtlas atlas;
+        const ui::FontSet start = ui::build_fonts(atlas, faces(), scale, {}, limits);
+        const ui::FontSet fonts = ui::build_fonts(atlas, faces(), scale, wanted, limits, start.plan);
+        state.counters["asked"] = static_cast<double>(wanted.size());
+        state.counters["fit"] = static_cast<double>(fonts.added.size());
+        state.counters["plan"] = fonts.plan;
+    }
+}
+BENCHMARK(BM_KanjiFitAfterStart)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Arg(250)
+    ->Arg(300)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The atlas once every character of CP932 has been drawn.
 void BM_AtlasAfterAllOfCp932(benchmark::State& state) {

@@ -45,14 +45,17 @@ bool TaskManagerApp::prepare_frame() {
     std::optional<BuiltAtlas> next = std::exchange(rescaled_atlas, std::nullopt);
     if (!next) next = glyphs.take_built(fonts);
     if (!next) {
-        glyphs.start_build(fonts, texture_limits);
+        glyphs.start_build(fonts, texture_limits, clock());
         return false;
     }
     atlases.put_in_place(std::move(*next), fonts);
     return true;
 }
 
-void TaskManagerApp::on_fonts_uploaded(bool uploaded) { atlases.settle(uploaded, fonts); }
+void TaskManagerApp::on_fonts_uploaded(bool uploaded) {
+    atlases.settle(uploaded, fonts);
+    glyphs.settled(uploaded);
+}
 
 std::unique_ptr<TaskManagerApp> build_app(platform::WindowControl& window, const AppShell& shell) {
     auto app = std::make_unique<TaskManagerApp>();

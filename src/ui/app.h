@@ -123,8 +123,6 @@ public:
     GlyphDemand glyphs;                        // what the texts drawn so far need beyond the atlas
     std::optional<BuiltAtlas> rescaled_atlas;  // built for a new scale, put in place before the next frame
     AtlasSwap atlases;
-    ListStamp noted_processes;  // the rows whose texts `glyphs` has seen
-    ListStamp noted_services;
     ProcDisplayCache process_order;
     SvcDisplayCache service_order;
     float dpi_scale = 1.0f;

@@ -2,7 +2,8 @@
 
 #include <initializer_list>
 #include <string>
-#include <utility>
+
+#include "ui/widgets/table_frame.h"
 
 using monitor::HardwareInfo;
 using monitor::NetworkRow;
@@ -22,16 +23,12 @@ void note_drawn_texts(TaskManagerApp& app) {
     const auto note = [&](std::initializer_list<const std::string*> texts) {
         for (const std::string* text : texts) demand.note(*text, fonts);
     };
-    // The long lists are scanned once per state of their rows: a character seen stays known.
-    const ListStamp processes = list_stamp(app.processes, app.processes_generation);
-    if (std::exchange(app.noted_processes, processes) != processes) {
-        for (const ProcessRow& p : app.processes) note({&p.name, &p.user, &p.exe_path, &p.cmd_line, &p.priority_label});
-    }
-    const ListStamp services = list_stamp(app.services, app.services_generation);
-    if (std::exchange(app.noted_services, services) != services) {
-        for (const ServiceInfo& s : app.services)
-            note({&s.name, &s.display_name, &s.binary_path, &s.account, &s.description});
-    }
+    // The process and service rows note themselves as they are drawn (row_cells): a long list
+    // would fill the atlas with names nobody looks at. The selected process's and service's
+    // details show below their lists, a dialog's process in the dialog.
+    for (const ProcessRow& p : app.processes)
+        if (p.pid == app.selected_pid || (app.active_dialog != ActiveDialog::None && p.pid == app.dialog_pid))
+            note({&p.name, &p.user, &p.exe_path, &p.cmd_line, &p.priority_label});
     for (const AppWindowRow& w : app.windows) note({&w.title, &w.process_name});
     for (const NetworkRow& n : app.networks) note({&n.name, &n.mac_address, &n.link_status});
     for (const VolumeRow& v : app.volumes) note({&v.mount_point, &v.name, &v.file_system});
@@ -44,6 +41,9 @@ void note_drawn_texts(TaskManagerApp& app) {
     note({&app.user_name, &app.app_search, &app.process_search, &app.service_search, &app.new_task_command,
           &app.status_message});
     if (app.selected_service) note({&*app.selected_service});
+    const auto key = [](const ServiceInfo& s) -> const std::string& { return s.name; };
+    if (const ServiceInfo* s = find_selected(app.services, app.selected_service, key))
+        note({&s->display_name, &s->binary_path, &s->account, &s->description});
 }
 
 }  // namespace ui

@@ -6,8 +6,9 @@
 
 namespace ui {
 
-// Notes every such text in the application's glyph demand; the process and service rows only
-// when their ListStamp differs from the one noted last.
+// Notes every such text in the application's glyph demand, each frame; of the process and
+// service lists only the selected items' (and a dialog's process): the rows drawn note
+// themselves (row_texts.h).
 void note_drawn_texts(TaskManagerApp& app);
 
 }  // namespace ui

@@ -1,6 +1,9 @@
 #include "ui/frame.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "monitor/perfmon.h"
@@ -8,6 +11,7 @@
 #include "ui/frame_hooks.h"
 #include "ui/frame_panels.h"
 #include "ui/menu_bar.h"
+#include "ui/widgets/row_texts.h"
 
 using config::Tab;
 using config::UpdateSpeed;
@@ -109,6 +113,10 @@ void save_on_exit(TaskManagerApp& app) {
 
 void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowControl& window) {
     const MenuWindowScope menu_window(window);  // the menu's exit and always-on-top items command this window
+    // The rows drawn are noted as they are drawn: the glyph demand must know what is on screen.
+    app.glyphs.begin_frame();
+    const RowTextListener note_row = [&app](std::string_view text) { app.glyphs.note(text, app.fonts); };
+    const RowTextScope row_texts(note_row);
     app.keys = FrameKeys{window.take_key_presses(platform::Key::F5), window.take_key_presses(platform::Key::Escape)};
 
     take_services_message(app);
@@ -148,14 +156,15 @@ void update_frame(TaskManagerApp& app, ImGuiContext& ctx, platform::WindowContro
     app.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     window.request_repaint_after(next_frame_delay_secs(app.settings.update_speed, app.last_refresh, app.clock()));
     // Characters that the atlas lacks start a build before the next frame, which follows at
-    // once; while a build runs, frames come often enough to put its atlas in place soon after it
-    // is done, and characters noted meanwhile wait for it (the earliest request wins, so asking
-    // for the next frame at once would spin beside the worker).
+    // once (or, for a build from the screen, once its interval has passed); while a build runs,
+    // frames come often enough to put its atlas in place soon after it is done, and characters
+    // noted meanwhile wait for it (the earliest request wins, so asking for the next frame at
+    // once would spin beside the worker).
     note_drawn_texts(app);
     if (app.glyphs.building())
         window.request_repaint_after(kGlyphBuildPollSecs);
-    else if (app.glyphs.pending())
-        window.request_repaint_after(0);
+    else if (const std::optional<GlyphDemand::Clock::duration> wait = app.glyphs.next_build_in(app.clock()))
+        window.request_repaint_after(std::chrono::duration<double>(*wait).count());
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -80,7 +81,7 @@ protected:
 
     // Builds what waits and makes it the current set.
     bool build_waiting() {
-        demand.start_build(fonts, {});
+        demand.start_build(fonts, {}, {});
         std::optional<ui::BuiltAtlas> built = wait_built(demand, fonts);
         if (!built) return false;
         next_atlas = std::move(built->atlas);
@@ -98,7 +99,7 @@ TEST_F(GlyphDemand, CharactersNoFaceHasAreRememberedAndNeverBuild) {
     EXPECT_NE(missing_from(fonts, kProcessName), U"");  // the starting set lacks them
     demand.note(kNoFaceText, fonts);
     EXPECT_FALSE(demand.pending());
-    demand.start_build(fonts, {});
+    demand.start_build(fonts, {}, {});
     EXPECT_FALSE(demand.building());
 
     demand.note(kProcessName, fonts);
@@ -159,11 +160,11 @@ TEST_F(GlyphDemand, CharactersArrivingDuringABuildGoIntoTheNextOne) {
     const std::vector<std::string> texts = new_kanji_texts(fonts, 2, 50);
     ASSERT_EQ(texts.size(), 2u);
     demand.note(texts[0], fonts);
-    demand.start_build(fonts, {});
+    demand.start_build(fonts, {}, {});
     ASSERT_TRUE(demand.building());
     demand.note(texts[1], fonts);
     EXPECT_TRUE(demand.pending());
-    demand.start_build(fonts, {});  // one build at a time
+    demand.start_build(fonts, {}, {});  // one build at a time
     std::optional<ui::BuiltAtlas> first = wait_built(demand, fonts);
     ASSERT_TRUE(first);
     EXPECT_EQ(missing_from(first->fonts, texts[0]), U"");
@@ -179,7 +180,7 @@ TEST_F(GlyphDemand, CharactersArrivingDuringABuildGoIntoTheNextOne) {
 // A change of scale while a build runs makes its atlas useless; its characters are not lost.
 TEST_F(GlyphDemand, ABuildForAnotherScaleIsDroppedAndItsCharactersWait) {
     demand.note(kProcessName, fonts);
-    demand.start_build(fonts, {});
+    demand.start_build(fonts, {}, {});
     ImFontAtlas rescaled_atlas;
     const ui::FontSet rescaled = ui::build_fonts(rescaled_atlas, cjk_faces(), 1.5f, fonts.added);
     EXPECT_FALSE(wait_built(demand, rescaled));
@@ -192,20 +193,20 @@ TEST_F(GlyphDemand, ABuildForAnotherScaleIsDroppedAndItsCharactersWait) {
 TEST_F(GlyphDemand, CharactersThatDidNotFitAreAskedForAgainAtAnotherScale) {
     const platform::TextureLimits limits{1024, true};
     ImFontAtlas large_atlas;
-    ui::FontSet large = ui::build_fonts(large_atlas, cjk_faces(), 2.0f, {}, limits);
+    ui::FontSet large = ui::build_fonts(large_atlas, cjk_faces(), 3.0f, {}, limits);
     ASSERT_FALSE(large.jp_font_path.empty());
-    const std::vector<std::string> texts = new_kanji_texts(large, 8, 100);
-    ASSERT_EQ(texts.size(), 8u);
+    const std::vector<std::string> texts = new_kanji_texts(large, 15, 100);
+    ASSERT_EQ(texts.size(), 15u);
     std::string all;
     for (const std::string& t : texts) all += t;
     const auto build_noted = [&](const ui::FontSet& current) {
         for (const std::string& t : texts) demand.note(t, current);
-        demand.start_build(current, limits);
+        demand.start_build(current, limits, {});
         return wait_built(demand, current);
     };
     std::optional<ui::BuiltAtlas> at_large = build_noted(large);
     ASSERT_TRUE(at_large);
-    ASSERT_NE(missing_from(at_large->fonts, all), U"");  // not all of them fit at 200 %
+    ASSERT_NE(missing_from(at_large->fonts, all), U"");  // not all of them fit at 300 %
     for (const std::string& t : texts) demand.note(t, at_large->fonts);
     EXPECT_FALSE(demand.pending());  // tried at this scale: no build after build
 
@@ -323,6 +324,115 @@ TEST_F(GlyphDemandApp, TheFacesReturnAfterAScaleThatFellBackToTheBuiltInFont) {
         app->on_fonts_uploaded(true);
         EXPECT_EQ(!app->fonts.jp_font_path.empty(), japanese);
     }
+}
+
+// A stop requested ends a build between its bakes: the program's end need not wait for an atlas
+// nobody will draw with.
+TEST_F(GlyphDemand, AStoppedBuildEndsWithTheBuiltInFont) {
+    std::stop_source stop;
+    stop.request_stop();
+    ImFontAtlas stopped;
+    const ui::FontSet built = ui::build_fonts(stopped, cjk_faces(), 1.0f, {}, {}, 0, stop.get_token());
+    EXPECT_EQ(built.jp_font_path, "");
+    EXPECT_FALSE(built.proportional.empty());
+}
+
+// The program's frames with a host that uploads every atlas, or refuses the first `refusals`;
+// no refresh replaces the test's processes.
+class GlyphDemandFrames : public GlyphDemandApp {
+protected:
+    void start() {
+        GlyphDemandApp::start();
+        app->settings.update_speed = config::UpdateSpeed::Paused;
+        app->settings.active_tab = Tab::Processes;
+    }
+    void draw() {
+        ImGui::NewFrame();
+        ui::update_frame(*app, imgui.context(), window);
+        ImGui::Render();
+    }
+    // Draws frames, with the host's step between them, until the program builds nothing more;
+    // false when that takes longer than a busy machine could need.
+    bool settle(int refusals = 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (std::chrono::steady_clock::now() < deadline) {
+            draw();
+            if (!app->glyphs.building() && !app->glyphs.next_build_in(app->clock())) return true;
+            if (app->prepare_frame()) {
+                app->on_fonts_uploaded(uploads >= refusals);
+                ++uploads;
+            } else if (app->glyphs.building()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return false;
+    }
+    void add_process(std::uint32_t pid, std::string name, float cpu = 0) {
+        ProcessRow row;
+        row.pid = pid;
+        row.name = std::move(name);
+        row.cpu_pct = cpu;
+        app->processes.push_back(std::move(row));
+        ++app->processes_generation;
+    }
+
+    int uploads = 0;
+};
+
+// The characters of an atlas the driver refused are asked for again, and the next one shows
+// them; a driver that refuses every atlas gets no build after build.
+TEST_F(GlyphDemandFrames, CharactersOfARefusedAtlasAreAskedForAgain) {
+    start();
+    const std::vector<std::string> names = new_kanji_texts(app->fonts, 2, 10);
+    ASSERT_EQ(names.size(), 2u);
+    struct Case {
+        int refusals;
+        bool shown;
+    };
+    const Case cases[] = {{1, true}, {1000, false}};
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(testing::Message() << cases[k].refusals << " refused");
+        uploads = 0;
+        add_process(static_cast<std::uint32_t>(4242 + k), names[k]);
+        ASSERT_TRUE(settle(cases[k].refusals));
+        EXPECT_EQ(missing_from(app->fonts, names[k]) == U"", cases[k].shown);
+        EXPECT_LE(uploads, ui::kGlyphBuildRetries + 1);
+    }
+}
+
+// Once the atlas is full, what is on screen wins: scrolled to the end of a list whose first
+// rows hold more kanji than fit, the rows in view get every glyph the faces have.
+TEST_F(GlyphDemandFrames, TheRowsInViewGetTheirGlyphsWhenTheAtlasIsFull) {
+    window.limits = {1024, true};
+    start();
+    app->on_dpi_changed(1.0f, 2.0f);
+    ASSERT_TRUE(app->prepare_frame());
+    app->on_fonts_uploaded(true);
+    // By CPU, the busy processes with long names first.
+    const std::vector<std::string> long_names = new_kanji_texts(app->fonts, 20, 400);
+    ASSERT_EQ(long_names.size(), 20u);
+    const std::vector<std::string> short_names =
+        new_kanji_texts(app->fonts, 40, 3, platform::decode_utf8(long_names.back()).back() + 1);
+    ASSERT_EQ(short_names.size(), 40u);
+    std::uint32_t pid = 1000;
+    for (const std::string& name : long_names) add_process(++pid, name, 90);
+    for (const std::string& name : short_names) add_process(++pid, name + ".exe");
+
+    draw();
+    draw();                              // the panels laid out as measured in the frame before
+    EXPECT_FALSE(app->prepare_frame());  // the first rows' characters are being built
+    ASSERT_TRUE(app->glyphs.building());
+    ImGuiWindow* rows = test_ui::window_containing("/rows_");
+    ASSERT_NE(rows, nullptr);
+    ImGui::SetScrollY(rows, rows->ScrollMax.y);
+    ASSERT_TRUE(settle());
+
+    ASSERT_EQ(rows->Scroll.y, rows->ScrollMax.y);
+    std::string all_long;
+    for (const std::string& name : long_names) all_long += name;
+    EXPECT_NE(missing_from(app->fonts, all_long), U"");  // they do not fit
+    for (std::size_t k = short_names.size() - 5; k < short_names.size(); ++k)
+        EXPECT_EQ(missing_from(app->fonts, short_names[k]), U"") << k;
 }
 
 }  // namespace

@@ -645,6 +645,9 @@ Status Win32Host::run(const AppCreator& create_app) {
         MsgWaitForMultipleObjectsEx(0, nullptr, wait ? *wait : INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
     run_exit_hook();
+    // The app's end may wait for a font build on its worker; the window, no longer pumped, goes
+    // out of sight first rather than stand frozen.
+    ShowWindow(hwnd_, SW_HIDE);
     app_ = nullptr;
     app.reset();
     return ok();

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <stop_token>
 #include <utility>
+
+#include <imgui_internal.h>
 
 // The toolkit's own copy of the rasteriser, private to this file, answers which characters a
 // face has exactly as the atlas build will.
@@ -324,12 +327,24 @@ bool build_and_clear_input(ImFontAtlas& atlas, const FontFaces& faces) {
 }
 
 // The toolkit unpacks its built-in font with a decompressor that keeps its state in globals, so
-// two atlases built at once (the glyph worker's and a rescale on the GUI thread) take turns.
-ImFont* add_builtin(ImFontAtlas& atlas, ImFontConfig cfg) {
+// two atlases built at once (the glyph worker's and a rescale on the GUI thread) take turns; the
+// caller holds this lock around add_builtin.
+std::mutex& builtin_unpacking() {
     static std::mutex unpacking;
+    return unpacking;
+}
+
+ImFont* add_builtin(ImFontAtlas& atlas, ImFontConfig cfg) {
     cfg.Name[0] = '\0';  // the toolkit names its own font
-    const std::lock_guard<std::mutex> lock(unpacking);
     return atlas.AddFontDefault(&cfg);
+}
+
+// The toolkit's rasteriser interface. Its getter fills a static table on every call, so it is
+// called once (the first build, on the GUI thread at start) and every atlas is handed the table
+// before it builds: two atlases built at once never write it.
+const ImFontBuilderIO* font_builder() {
+    static const ImFontBuilderIO* const builder = ImFontAtlasGetBuilderForStbTruetype();
+    return builder;
 }
 
 // Toolkits pick a texture width of up to 4096 by the glyphs' area; under a smaller limit the
@@ -337,6 +352,7 @@ ImFont* add_builtin(ImFontAtlas& atlas, ImFontConfig cfg) {
 // of two only where the renderer needs it.
 void reset(ImFontAtlas& atlas, const platform::TextureLimits& limits) {
     atlas.Clear();
+    atlas.FontBuilderIO = font_builder();
     atlas.TexDesiredWidth = limits.max_side < 4096 ? platform::power_of_two_floor(limits.max_side) : 0;
     if (limits.power_of_two_sides)
         atlas.Flags &= ~ImFontAtlasFlags_NoPowerOfTwoHeight;
@@ -366,12 +382,14 @@ constexpr AtlasPlan kAtlasPlans[] = {
 // Bakes the families; false when the toolkit fails or the texture is beyond the limits.
 bool bake_families(ImFontAtlas& atlas, const FontFaces& faces, const AtlasPlan& plan,
                    const std::vector<ImWchar>& range_list, const platform::TextureLimits& limits, FontSet& set) {
-    // Reserved before the first face is handed over: nothing may throw while the atlas holds
-    // mapped bytes flagged as its own.
+    // Reserved and locked before the first face is handed over: nothing may throw while the atlas
+    // holds mapped bytes flagged as its own.
     set.proportional.clear();
     set.monospace.clear();
     set.proportional.reserve(std::size(kProportionalPts));
     set.monospace.reserve(std::size(kMonospacePts));
+    std::unique_lock<std::mutex> unpacking(builtin_unpacking(), std::defer_lock);
+    if (plan.monospace && !faces.mono) unpacking.lock();
     reset(atlas, limits);
     const ImWchar* ranges = range_list.data();
     const float scale = set.dpi_scale;
@@ -389,6 +407,7 @@ bool bake_families(ImFontAtlas& atlas, const FontFaces& faces, const AtlasPlan& 
         add_symbol_faces(atlas, faces, pt, scale, ranges);
         set.monospace.push_back({font, pt});
     }
+    if (unpacking.owns_lock()) unpacking.unlock();
     return build_and_clear_input(atlas, faces) && platform::fits(limits, atlas.TexWidth, atlas.TexHeight);
 }
 
@@ -405,27 +424,85 @@ std::vector<char32_t> unique_in_order(const std::vector<char32_t>& chars) {
     return out;
 }
 
-// Bakes the plan's starting set with as many of the added characters, first asked first, as fit:
-// all of them when they do, else the most found by halving. False when not even the starting set
-// fits.
-bool bake_with_added(ImFontAtlas& atlas, const FontFaces& faces, const AtlasPlan& plan,
-                     const std::vector<char32_t>& added, const platform::TextureLimits& limits, FontSet& set) {
-    const std::vector<ImWchar>& base = plan.whole_start ? glyph_ranges() : small_glyph_ranges();
-    const auto bake = [&](std::size_t count) {
-        return bake_families(atlas, faces, plan, ranges_with(base, std::span(added).first(count)), limits, set);
-    };
-    std::size_t kept = added.size();
-    if (!bake(kept)) {
-        if (added.empty() || !bake(0)) return false;
-        std::size_t low = 0, high = kept, baked = 0;  // low fits, high does not
-        while (high - low > 1) {
-            baked = low + (high - low) / 2;
-            (bake(baked) ? low : high) = baked;
-        }
-        kept = low;
-        if (baked != kept && !bake(kept)) return false;
+// One bake: a plan with the first `count` of the added characters.
+struct Bake {
+    int plan = 0;
+    std::size_t count = 0;
+    bool operator==(const Bake&) const = default;
+};
+
+// Bakes into the atlas and remembers the last bake that fitted, which the atlas then holds. A
+// stop requested makes every later bake fail at once: the result is no longer wanted.
+class Baker {
+public:
+    Baker(ImFontAtlas& atlas, const FontFaces& faces, const std::vector<char32_t>& added,
+          const platform::TextureLimits& limits, FontSet& set, std::stop_token stop)
+        : atlas_(atlas), faces_(faces), added_(added), limits_(limits), set_(set), stop_(std::move(stop)) {}
+
+    std::size_t all() const { return added_.size(); }
+    // True when the atlas holds this bake (the last one, and it fitted).
+    bool holds(const Bake& bake) const { return holds_ && held_ == bake; }
+
+    bool operator()(Bake bake) {
+        holds_ = false;
+        if (stop_.stop_requested()) return false;
+        const AtlasPlan& plan = kAtlasPlans[bake.plan];
+        const std::vector<ImWchar>& base = plan.whole_start ? glyph_ranges() : small_glyph_ranges();
+        const std::vector<ImWchar> ranges = ranges_with(base, std::span(added_).first(bake.count));
+        if (!bake_families(atlas_, faces_, plan, ranges, limits_, set_)) return false;
+        held_ = bake;
+        holds_ = true;
+        return true;
     }
-    set.added.assign(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(kept));
+
+private:
+    ImFontAtlas& atlas_;
+    const FontFaces& faces_;
+    const std::vector<char32_t>& added_;
+    const platform::TextureLimits& limits_;
+    FontSet& set_;
+    std::stop_token stop_;
+    Bake held_;
+    bool holds_ = false;
+};
+
+// The most of the added characters, first asked first, that the plan holds: `low` fits, `high`
+// does not; found by halving.
+std::size_t most_held(Baker& bake, int plan, std::size_t low, std::size_t high) {
+    while (high - low > 1) {
+        const std::size_t mid = low + (high - low) / 2;
+        (bake({plan, mid}) ? low : high) = mid;
+    }
+    return low;
+}
+
+// Which plan and how many added characters to bake: the first plan from `first_plan` on that
+// holds them all; else, of the plans whose starting set fits, the one that holds the most (an
+// earlier one on a tie, as it keeps more of the starting set or sizes). None when no starting set
+// fits. The later plans usually hold more, so the last is searched first and each earlier one
+// need only be asked whether it does better.
+std::optional<Bake> choose_bake(Baker& bake, int first_plan) {
+    std::vector<int> fitting;
+    for (int plan = first_plan; plan < static_cast<int>(std::size(kAtlasPlans)); ++plan) {
+        if (bake({plan, bake.all()})) return Bake{plan, bake.all()};
+        if (bake.all() > 0 && bake({plan, 0})) fitting.push_back(plan);
+    }
+    if (fitting.empty()) return std::nullopt;
+    Bake best{fitting.back(), most_held(bake, fitting.back(), 0, bake.all())};
+    for (auto plan = fitting.rbegin() + 1; plan != fitting.rend(); ++plan)
+        if (bake({*plan, best.count})) best = {*plan, most_held(bake, *plan, best.count, bake.all())};
+    return best;
+}
+
+// Bakes the chosen plan with as many of the added characters, first asked first, as it holds.
+// False when not even a starting set fits.
+bool bake_most(ImFontAtlas& atlas, const FontFaces& faces, const std::vector<char32_t>& added,
+               const platform::TextureLimits& limits, int first_plan, std::stop_token stop, FontSet& set) {
+    Baker bake(atlas, faces, added, limits, set, std::move(stop));
+    const std::optional<Bake> chosen = choose_bake(bake, first_plan);
+    if (!chosen || (!bake.holds(*chosen) && !bake(*chosen))) return false;
+    set.plan = chosen->plan;
+    set.added.assign(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(chosen->count));
     return true;
 }
 
@@ -442,16 +519,15 @@ const std::vector<ImWchar>& small_glyph_ranges() {
 }
 
 FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const FontFaces> faces, float dpi_scale,
-                    const std::vector<char32_t>& added, const platform::TextureLimits& limits, int first_plan) {
+                    const std::vector<char32_t>& added, const platform::TextureLimits& limits, int first_plan,
+                    std::stop_token stop) {
     FontSet set;
     set.dpi_scale = sane_dpi_scale(dpi_scale);
 
     if (faces && faces->jp) {
         const std::vector<char32_t> wanted = unique_in_order(added);
-        const int plans = static_cast<int>(std::size(kAtlasPlans));
-        for (int plan = std::clamp(first_plan, 0, plans - 1); plan < plans; ++plan) {
-            if (!bake_with_added(atlas, *faces, kAtlasPlans[plan], wanted, limits, set)) continue;
-            set.plan = plan;
+        const int plan = std::clamp(first_plan, 0, static_cast<int>(std::size(kAtlasPlans)) - 1);
+        if (bake_most(atlas, *faces, wanted, limits, plan, std::move(stop), set)) {
             set.jp_font_path = faces->jp->path;
             if (faces->mono) set.mono_font_path = faces->mono->path;
             if (faces->symbol) set.symbol_font_path = faces->symbol->path;
@@ -467,7 +543,11 @@ FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const FontFaces> faces, 
     // nothing can be added.
     reset(atlas, limits);
     ImFontConfig cfg = face_config(kDefaultFontPt, set.dpi_scale, false, "built-in", nullptr);
-    ImFont* builtin = add_builtin(atlas, cfg);
+    ImFont* builtin = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(builtin_unpacking());
+        builtin = add_builtin(atlas, cfg);
+    }
     atlas.Build();
     atlas.ClearInputData();
     set.proportional.push_back({builtin, kDefaultFontPt});

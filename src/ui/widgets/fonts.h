@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,23 +99,25 @@ struct FontSet {
     std::vector<BakedFont> monospace;     // ascending pt
     std::shared_ptr<const FontFaces> faces;
     std::vector<char32_t> added;  // characters baked beyond the starting set, first asked first
-    // Which of build_fonts' plans fitted: 0 is the whole starting set with every size; the later
-    // ones start small and then bake fewer sizes. A build for more characters starts from it.
+    // Which of build_fonts' plans was taken: 0 is the whole starting set with every size; the
+    // later ones start small and then bake fewer sizes. A build for more characters starts from it.
     int plan = 0;
 };
 
 // Clears the atlas and bakes the faces at dpi_scale physical pixels per point, with the starting
 // set and the `added` characters, into a texture within `limits`. Plans are tried from
 // `first_plan` on: the whole starting set with every size, then the small set (the rest comes on
-// demand), then without the heading size, then without a monospace family of its own; when no
-// plan fits, the toolkit's built-in font. Added characters that do not fit are left out (they
-// draw as the toolkit's missing-glyph mark), the latest asked first; the starting set never is.
-// The atlas is built before this returns; to change the scale or add characters call this again
-// on another atlas and upload its texture. The first proportional font is atlas.Fonts[0], the
-// toolkit's default font.
+// demand), then without the heading size, then without a monospace family of its own. The first
+// plan that holds every added character is taken; when none does, the plan whose starting set
+// fits and that holds the most of them, the latest asked left out (they draw as the toolkit's
+// missing-glyph mark); the starting set, with the program's own texts, never is. When no plan
+// fits, the toolkit's built-in font. The atlas is built before this returns; to change the scale
+// or add characters call this again on another atlas and upload its texture. A stop requested on
+// `stop` ends the build between two bakes with the built-in font: its result is no longer
+// wanted. The first proportional font is atlas.Fonts[0], the toolkit's default font.
 FontSet build_fonts(ImFontAtlas& atlas, std::shared_ptr<const FontFaces> faces, float dpi_scale,
                     const std::vector<char32_t>& added = {}, const platform::TextureLimits& limits = {},
-                    int first_plan = 0);
+                    int first_plan = 0, std::stop_token stop = {});
 
 // Reads the faces and builds the atlas from them.
 FontSet install_fonts(ImFontAtlas& atlas, const FontReader& read, float dpi_scale,

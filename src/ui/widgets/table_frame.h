@@ -73,6 +73,7 @@
 
 #include "ui/themes/palette.h"
 #include "ui/widgets/fonts.h"
+#include "ui/widgets/row_texts.h"
 #include "ui/widgets/side_scroll.h"
 
 namespace ui {
@@ -226,9 +227,9 @@ struct CellLook {
 
 // The cells of one row, left to right, one per column (each column has a `width`): the first
 // is the selectable cell with the context menu `menu`, the others plain cells. text_of(column)
-// gives a cell's text, look_of(column) a plain cell's look. The first cell stays at the box's
-// left edge when the box scrolls sideways, so the row can be clicked and shows its selection
-// at every scroll position.
+// gives a cell's text, look_of(column) a plain cell's look; every text is handed to the bound
+// row-text listener (row_texts.h). The first cell stays at the box's left edge when the box
+// scrolls sideways, so the row can be clicked and shows its selection at every scroll position.
 template <class Column, class TextOf, class LookOf, class Menu>
 CellResponse row_cells(std::span<const Column> columns, bool selected, float cell_height, const ThemePalette& palette,
                        const FontSet& fonts, TextOf&& text_of, LookOf&& look_of, Menu&& menu) {
@@ -236,6 +237,7 @@ CellResponse row_cells(std::span<const Column> columns, bool selected, float cel
     PinnedLeadingCells pin;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string text = text_of(columns[i]);
+        row_text_drawn(text);
         if (i == 0) {
             response = selectable_cell(text, selected, columns[i].width, cell_height, palette, fonts, menu);
             pin.after_pinned();

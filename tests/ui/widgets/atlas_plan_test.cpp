@@ -1,6 +1,7 @@
 // The atlas within the renderer's largest texture, with the faces of the Wine test prefix: power
 // of two sides where the context needs them, the small starting set where the whole one does not
-// fit, and characters on demand past the limit left out one by one, never the atlas.
+// fit, a later plan for characters on demand that the first does not hold, and characters past
+// every plan's room left out one by one, never the atlas.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,28 +88,38 @@ TEST(AtlasPlan, TheAtlasFitsTheLargestTextureAtEveryScale) {
     }
 }
 
-// Characters asked for past the limit: as many as fit, the first asked first; the starting set
-// and every size stay.
-TEST(AtlasPlan, CharactersOnDemandPastTheLimitAreLeftOutAlone) {
+// Characters asked for after the start, at scales where the plan that fitted the start has no
+// room for them all: a later plan that holds them all is taken, else the one that holds the
+// most, which leaves out the latest asked; the starting set, with the program's texts, stays.
+TEST(AtlasPlan, CharactersAskedForLaterMoveTheAtlasToThePlanThatHoldsThem) {
     ASSERT_TRUE(prefix_faces()->jp) << "a face of scripts/wine-fonts is missing: run scripts/setup";
-    const std::vector<char32_t> wanted = rare_kanji(600);
-    ASSERT_EQ(wanted.size(), 600u);
-    ImFontAtlas atlas;
-    const ui::FontSet start = ui::build_fonts(atlas, prefix_faces(), 2.0f, {}, kGdiGeneric);
-    const ui::FontSet fonts = ui::build_fonts(atlas, prefix_faces(), 2.0f, wanted, kGdiGeneric, start.plan);
-    EXPECT_TRUE(platform::fits(kGdiGeneric, atlas.TexWidth, atlas.TexHeight))
-        << atlas.TexWidth << "x" << atlas.TexHeight;
-    EXPECT_EQ(fonts.plan, start.plan);
-    EXPECT_EQ(fonts.proportional.size(), start.proportional.size());
-    EXPECT_EQ(fonts.monospace.size(), start.monospace.size());
-    EXPECT_EQ(missing(fonts, chars_of(ui::small_glyph_ranges())), std::vector<char32_t>{});
-    ASSERT_LT(fonts.added.size(), wanted.size());
-    EXPECT_EQ(fonts.added,
-              std::vector<char32_t>(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(fonts.added.size())));
-    EXPECT_EQ(missing(fonts, fonts.added), std::vector<char32_t>{});
-    const std::vector<char32_t> left_out(wanted.begin() + static_cast<std::ptrdiff_t>(fonts.added.size()),
-                                         wanted.end());
-    EXPECT_EQ(missing(fonts, left_out), left_out);
+    const std::vector<char32_t> wanted = rare_kanji(2000);
+    ASSERT_EQ(wanted.size(), 2000u);
+    constexpr int kLastPlan = 3;
+    struct Case {
+        float scale;
+        bool all_fit;
+    };
+    for (const Case& c : {Case{1.5f, true}, Case{2.0f, true}, Case{2.5f, false}, Case{3.0f, false}}) {
+        SCOPED_TRACE(testing::Message() << c.scale * 100 << " %");
+        ImFontAtlas atlas;
+        const ui::FontSet start = ui::build_fonts(atlas, prefix_faces(), c.scale, {}, kGdiGeneric);
+        const ui::FontSet fonts = ui::build_fonts(atlas, prefix_faces(), c.scale, wanted, kGdiGeneric, start.plan);
+        EXPECT_TRUE(platform::fits(kGdiGeneric, atlas.TexWidth, atlas.TexHeight))
+            << atlas.TexWidth << "x" << atlas.TexHeight;
+        EXPECT_GT(fonts.plan, start.plan);
+        EXPECT_EQ(missing(fonts, chars_of(ui::small_glyph_ranges())), std::vector<char32_t>{});
+        EXPECT_EQ(fonts.added.size() == wanted.size(), c.all_fit) << fonts.added.size();
+        EXPECT_EQ(fonts.added, std::vector<char32_t>(wanted.begin(),
+                                                     wanted.begin() + static_cast<std::ptrdiff_t>(fonts.added.size())));
+        EXPECT_EQ(missing(fonts, fonts.added), std::vector<char32_t>{});
+        if (c.all_fit) continue;
+        // None of the plans holds them all: the last, which bakes the fewest sizes, holds the most.
+        EXPECT_EQ(fonts.plan, kLastPlan);
+        const std::vector<char32_t> left_out(wanted.begin() + static_cast<std::ptrdiff_t>(fonts.added.size()),
+                                             wanted.end());
+        EXPECT_EQ(missing(fonts, left_out), left_out);
+    }
 }
 
 }  // namespace
