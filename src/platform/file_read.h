@@ -38,7 +38,8 @@ struct FinalPath {
 // Where the name `path` (UTF-8) leads: for a file reached through symbolic links (a Unix link
 // under Wine, which Win32 shows as a plain file, or a Windows one), the target's own path, so
 // that a temporary file beside it and a rename over it replace the target and keep the links.
-// Opens nothing for reading or writing; a loop of links or a name closed to this user fails.
+// Where the system cannot name the file it found, the name given. Opens nothing for reading or
+// writing; a loop of links or a name closed to this user fails.
 std::variant<FinalPath, FileReadError> final_path(const std::string& path);
 
 }  // namespace platform

@@ -3,9 +3,10 @@
 // first seen; a lookup that fails for a time (a domain controller out of reach at that moment)
 // is tried again later, after a minute and then after twice the previous wait, up to ten minutes
 // between tries, and at most one such retry per refresh, because a lookup of a domain account can
-// block for the network's time-out. A SID that maps to no account (a deleted one) never will, and
-// is not asked about again. Kept free of Windows headers: the lookup is handed in, its failure a
-// portable kind, so the schedule is tested natively.
+// block for the network's time-out. A SID that maps to no account is mostly a deleted one, but
+// the system gives the same answer when a network time-out kept the name from it: such a SID is
+// asked about again only at the longest wait. Kept free of Windows headers: the lookup is handed
+// in, its failure a portable kind, so the schedule is tested natively.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -23,7 +24,7 @@ namespace sysinfo {
 
 // Why a lookup gave no name.
 enum class LookupFailure {
-    kNoAccount,       // no account has this SID (or it is no SID): asking again cannot help
+    kNoAccount,       // no account has this SID (or it is no SID), or a time-out hid it: ask rarely
     kBufferTooSmall,  // the name or its domain did not fit; `needed` holds the sizes to give
     kOther,           // anything else, a directory out of reach among them: worth asking later
 };
@@ -71,7 +72,8 @@ public:
         if (!met_.insert(sid).second) return false;
         const std::optional<LookupFailure> failure = resolve(sid);
         if (!failure) return true;
-        if (*failure != LookupFailure::kNoAccount) failed_.emplace(sid, Retry{now + kFirstRetryWait, kFirstRetryWait});
+        const Clock::duration wait = next_wait(*failure, kFirstRetryWait);
+        failed_.emplace(sid, Retry{now + wait, wait});
         return false;
     }
 
@@ -82,12 +84,12 @@ public:
                                     [](const auto& a, const auto& b) { return a.second.at < b.second.at; });
         if (due == failed_.end() || due->second.at > now) return false;
         const std::optional<LookupFailure> failure = resolve(due->first);
-        if (!failure || *failure == LookupFailure::kNoAccount) {
+        if (!failure) {
             failed_.erase(due);
-            return !failure;
+            return true;
         }
         Retry& retry = due->second;
-        retry.wait = std::min(retry.wait * 2, kLongestRetryWait);
+        retry.wait = next_wait(*failure, std::min(retry.wait * 2, kLongestRetryWait));
         retry.at = now + retry.wait;
         return false;
     }
@@ -100,6 +102,10 @@ private:
         Clock::time_point at;
         Clock::duration wait;
     };
+
+    static Clock::duration next_wait(LookupFailure failure, Clock::duration usual) {
+        return failure == LookupFailure::kNoAccount ? kLongestRetryWait : usual;
+    }
 
     // Why the SID gained no name; none when it did.
     std::optional<LookupFailure> resolve(const std::string& sid) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -108,20 +109,35 @@ TEST(AccountLookups, RetriesOneAccountPerCall) {
     EXPECT_EQ(lookups.names()[1].name, "sato");
 }
 
-// A deleted account's SID maps to no name, now or later: not asked about again, whether that is
-// the first answer or the answer to a retry.
-TEST(AccountLookups, NeverAsksAgainAboutASidWithoutAccount) {
+// No account for a SID: mostly a deleted account, which never resolves, but also what a network
+// time-out gives. Such a SID is asked about again only at the longest wait, whether that is the
+// first answer or the answer to a retry, and gains its name when the directory gives it.
+TEST(AccountLookups, AsksAboutASidWithoutAccountOnlyAtTheLongestWait) {
     const std::string gone = "S-1-5-21-1-2-3-1105";
     const std::string later_gone = "S-1-5-21-1-2-3-1106";
-    ScriptedDirectory directory{
-        {{gone, {failed(LookupFailure::kNoAccount)}}, {later_gone, {kOutOfReach, failed(LookupFailure::kNoAccount)}}}};
+    const std::string hidden = "S-1-5-21-1-2-3-1107";
+    const std::vector<LookupAnswer> never(20, failed(LookupFailure::kNoAccount));
+    std::vector<LookupAnswer> at_first_out_of_reach = never;
+    at_first_out_of_reach.insert(at_first_out_of_reach.begin(), kOutOfReach);
+    ScriptedDirectory directory{{{gone, never},
+                                 {later_gone, at_first_out_of_reach},
+                                 {hidden, {failed(LookupFailure::kNoAccount), named("domain user")}}}};
     AccountLookups lookups(directory.lookup());
     EXPECT_FALSE(lookups.note(gone, kStart));
     EXPECT_FALSE(lookups.note(later_gone, kStart));
-    for (auto at = kStart; at < kStart + 2h; at += 1min) EXPECT_FALSE(lookups.retry_one(at));
-    ASSERT_EQ(directory.calls.size(), 3u);
-    EXPECT_EQ(directory.calls[2].sid, later_gone);
-    EXPECT_TRUE(lookups.names().empty());
+    EXPECT_FALSE(lookups.note(hidden, kStart + 5min));
+    std::vector<AccountLookups::Clock::time_point> gained;
+    for (auto at = kStart; at <= kStart + 1h; at += 1min)
+        if (lookups.retry_one(at)) gained.push_back(at);
+    EXPECT_EQ(gained, std::vector<AccountLookups::Clock::time_point>{kStart + 15min});
+    ASSERT_EQ(lookups.names().size(), 1u);
+    EXPECT_EQ(lookups.names()[0].name, "domain user");
+    const auto calls_for = [&](const std::string& sid) {
+        return std::count_if(directory.calls.begin(), directory.calls.end(), [&](const Call& c) { return c.sid == sid; });
+    };
+    EXPECT_EQ(calls_for(gone), 7);        // at sight, then at 10, 20, ... 60 min
+    EXPECT_EQ(calls_for(later_gone), 7);  // at sight, its 60 s retry, then at 11, 21, ... 51 min
+    EXPECT_EQ(calls_for(hidden), 2);
 }
 
 // A name or a domain longer than the usual buffers: asked again at once with the sizes the

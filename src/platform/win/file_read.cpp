@@ -63,7 +63,9 @@ std::variant<FinalPath, FileReadError> final_path(const std::string& path) {
         return FinalPath{path, listed_though_missing(wide) ? PathKind::DanglingLink : PathKind::Missing};
     }
     auto found = final_path_of(file.get());
-    if (const DWORD* code = std::get_if<DWORD>(&found)) return error_of(*code);
+    // A file system that cannot name the file in drive-letter form (a volume mounted without a
+    // letter, some redirectors) still has it at the name given; the writer refuses a link there.
+    if (std::holds_alternative<DWORD>(found)) return FinalPath{path, PathKind::Found};
     return FinalPath{narrow(std::get<std::wstring>(found)), PathKind::Found};
 }
 

@@ -59,7 +59,8 @@ platform::Result<OpenedProcess> open_target(const ProcessTarget& target, DWORD a
     }
     if (!opened.handle) {
         const DWORD error = GetLastError();
-        if (error == ERROR_INVALID_PARAMETER) return platform::fail(process_gone_text(target.pid));
+        // PID 0, the idle process, is always refused with this code and has not ended.
+        if (error == ERROR_INVALID_PARAMETER && target.pid != 0) return platform::fail(process_gone_text(target.pid));
         return platform::fail(open_failure + platform::system_error_text(error));
     }
     if (opened.can_query && !is_target(opened.handle.get(), target)) {

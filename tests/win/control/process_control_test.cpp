@@ -173,6 +173,17 @@ TEST(ProcessControlErrors, MissingPidIsSaidToHaveEnded) {
     }
 }
 
+// The idle process (PID 0) is refused with the same error as a PID that names no process, yet it
+// never ends: it is not said to have ended.
+TEST(ProcessControlErrors, TheIdleProcessIsNotSaidToHaveEnded) {
+    for (const Operation& op : kChanges) {
+        SCOPED_TRACE(op.name);
+        const std::string error = op.run({0});
+        EXPECT_FALSE(error.empty());
+        EXPECT_NE(error, process_gone_text(0));
+    }
+}
+
 TEST(ProcessControlErrors, MaskZeroIsRefusedBeforeOpening) {
     // Refused for a process that does not exist too, so nothing was opened.
     for (std::uint32_t pid : {kMissingPid, static_cast<std::uint32_t>(GetCurrentProcessId())}) {
