@@ -31,8 +31,9 @@ void side_scroll_box_begin(const char* id, ImVec2 size) {
     // A box at its end whose width changes is put at its new end (else its last column would be
     // cut by the change until the user scrolls); only then, so that a wheel or a drag away from
     // the end is never undone.
+    // The width kept is the window's, which the toolkit holds in whole pixels.
     const float end_width = ImGui::GetStateStorage()->GetFloat(end_width_key(ImGui::GetID(id)), 0.0f);
-    const float scroll_x = end_width > 0.0f && end_width != size.x ? kPastTheEnd : -1.0f;
+    const float scroll_x = end_width > 0.0f && end_width != ImTrunc(size.x) ? kPastTheEnd : -1.0f;
     ImGui::SetNextWindowScroll(ImVec2(scroll_x, 0.0f));  // the rows scroll up and down, not the box
     ImGui::BeginChild(id, size, ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_HorizontalScrollbar);

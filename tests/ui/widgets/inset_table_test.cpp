@@ -89,4 +89,36 @@ TEST_F(InsetTable, HeaderAndRowsScrollSidewaysTogether) {
     }
 }
 
+// At a width of fractional pixels (the lists' boxes at 125 % and 175 %) a box at its end still
+// scrolls back by the wheel: the toolkit sizes it in whole pixels, which is no change of width.
+TEST(SideScrollBox, AtItsEndItScrollsBackAtAFractionalWidth) {
+    HeadlessImGui imgui;
+    ui::FontSet fonts;
+    ImGui::GetIO().DisplaySize = ImVec2(400, 300);
+    const auto frame = [&] {
+        imgui.frame([&] {
+            ui::side_scroll_box_begin("frac_box", ImVec2(100.5f, 200));
+            ImGui::Dummy(ImVec2(300, 20));  // the header, wider than the box
+            const ui::SideScrollRows rows = ui::side_scroll_rows_begin("rows", 6, fonts, 0, -1);
+            ImGui::Dummy(ImVec2(10, 10));
+            ui::side_scroll_rows_end(rows);
+            ImGui::EndChild();
+        });
+    };
+    frame();
+    imgui.mouse_to(50, 10);
+    for (int i = 0; i < 10; ++i) {
+        ImGui::GetIO().AddMouseWheelEvent(-5.0f, 0.0f);
+        frame();
+    }
+    ImGuiWindow* box = window_containing("/frac_box_");
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->ScrollMax.x, 0.0f);
+    ASSERT_EQ(box->Scroll.x, box->ScrollMax.x);
+    ImGui::GetIO().AddMouseWheelEvent(5.0f, 0.0f);
+    frame();
+    frame();
+    EXPECT_LT(box->Scroll.x, box->ScrollMax.x);
+}
+
 }  // namespace
