@@ -63,10 +63,22 @@ void GlyphDemand::note(std::string_view text, const FontSet& fonts) {
     }
 }
 
+namespace {
+
+// The atlas has the character in one of its families (a character only the monospace face has
+// is baked there and nowhere else).
+bool in_atlas(const FontSet& fonts, char32_t c) {
+    for (const std::vector<BakedFont>* family : {&fonts.proportional, &fonts.monospace})
+        if (!family->empty() && family->front().font->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void GlyphDemand::noted_new(char32_t c, const FontSet& fonts) {
     known_.add(c);
-    const ImFont* atlas_font = fonts.proportional.empty() ? nullptr : fonts.proportional.front().font;
-    if (atlas_font == nullptr || atlas_font->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr) return;
+    if (fonts.proportional.empty() || in_atlas(fonts, c)) return;
     if (!fonts.faces || !fonts.faces->has_glyph(c)) return;
     if (!full_)
         pending_.push_back(c);
@@ -137,7 +149,12 @@ void GlyphDemand::look_again() {
     screen_tried_.clear();
 }
 
-void GlyphDemand::ask_again(const std::vector<char32_t>& chars) {
+void GlyphDemand::give_back(const std::vector<char32_t>& chars) {
+    // The current atlas keeps drawing: what made the lost one full or fresh is no longer known.
+    full_ = false;
+    fresh_ = false;
+    screen_tried_.clear();
+    forget_known_ = false;
     if (failures_++ >= kGlyphBuildRetries) return;
     for (const char32_t c : chars) known_.remove(c);
 }
@@ -150,17 +167,17 @@ std::optional<BuiltAtlas> GlyphDemand::take_built(const FontSet& current) {
     try {
         built = build_.get();
     } catch (const std::exception&) {
-        ask_again(asked);  // out of memory on the worker: the current atlas keeps drawing
+        give_back(asked);  // out of memory on the worker
         return std::nullopt;
     }
     if (built.fonts.dpi_scale != current.dpi_scale) {
         if (!screen) pending_.insert(pending_.end(), asked.begin(), asked.end());
         return std::nullopt;
     }
-    const std::size_t asked_count = asked.size() + (screen ? 0 : current.added.size());
-    // A build from the screen, or in another plan, may lack characters the atlas before had.
-    if (screen || built.fonts.plan != current.plan) known_.clear();
-    full_ = built.fonts.added.size() < asked_count;
+    // A build from the screen, or in another plan, may lack characters the atlas before had:
+    // once it is on screen, every character drawn is looked at again.
+    forget_known_ = screen || built.fonts.plan != current.plan;
+    full_ = built.fonts.left_out > 0;
     fresh_ = full_ && !screen;  // characters left out of an addition: the screen's turn
     taken_ = std::move(asked);
     return built;
@@ -170,13 +187,10 @@ void GlyphDemand::settled(bool uploaded) {
     std::vector<char32_t> taken = std::exchange(taken_, {});
     if (uploaded) {
         failures_ = 0;
+        if (std::exchange(forget_known_, false)) known_.clear();
         return;
     }
-    // The atlas before is back: what made the refused one full is no longer known.
-    full_ = false;
-    fresh_ = false;
-    screen_tried_.clear();
-    ask_again(taken);
+    give_back(taken);  // the atlas before is back
 }
 
 }  // namespace ui

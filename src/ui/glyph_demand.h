@@ -103,7 +103,9 @@ private:
     std::vector<char32_t> drawn_recently() const;
     void start_screen_build(const FontSet& fonts, const platform::TextureLimits& limits, Clock::time_point now);
     void launch(const FontSet& fonts, std::vector<char32_t> added, const platform::TextureLimits& limits);
-    void ask_again(const std::vector<char32_t>& chars);
+    // A build lost (it failed, or its atlas was refused) while the current atlas stays: its
+    // characters are asked for again, kGlyphBuildRetries times in a row at most.
+    void give_back(const std::vector<char32_t>& chars);
 
     CodePoints known_;  // in the atlas, waiting, in the build, or in no face
     FrameChars frames_[2];
@@ -112,6 +114,7 @@ private:
     std::vector<char32_t> in_build_;  // what the running build was asked for beyond the fonts it started from
     bool screen_build_ = false;       // the running build is of the drawn characters alone
     std::vector<char32_t> taken_;     // what the build last taken was asked for, until settled
+    bool forget_known_ = false;       // the atlas taken may lack what the one before had: look again once it is up
     bool full_ = false;               // the last build taken left characters out
     bool fresh_ = false;              // while full: a character drawn that the atlas and the last screen build lacked
     std::vector<char32_t> screen_tried_;  // sorted: the last screen build's characters

@@ -188,6 +188,49 @@ TEST_F(GlyphDemand, ABuildForAnotherScaleIsDroppedAndItsCharactersWait) {
     EXPECT_TRUE(demand.pending());
 }
 
+// Characters asked for twice (a build for another scale dropped, then the same texts noted again)
+// are one character each: an atlas that holds them all is not full, and what comes next is added.
+TEST_F(GlyphDemand, CharactersAskedForTwiceDoNotMakeTheAtlasFull) {
+    demand.note(kProcessName, fonts);
+    demand.start_build(fonts, {}, {});
+    ImFontAtlas rescaled_atlas;
+    const ui::FontSet rescaled = ui::build_fonts(rescaled_atlas, cjk_faces(), 1.5f);
+    ASSERT_FALSE(wait_built(demand, rescaled));
+    demand.look_again();
+    demand.note(kProcessName, rescaled);
+    demand.start_build(rescaled, {}, {});
+    std::optional<ui::BuiltAtlas> built = wait_built(demand, rescaled);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->fonts.left_out, 0u);
+    demand.settled(true);
+    const std::vector<std::string> next = new_kanji_texts(built->fonts, 1, 3);
+    ASSERT_EQ(next.size(), 1u);
+    demand.note(next[0], built->fonts);
+    EXPECT_TRUE(demand.pending());
+}
+
+// An atlas in another plan that the driver refuses leaves the one before on screen, and what it
+// knew: once the retries are spent, its characters are not asked for again and again.
+TEST_F(GlyphDemand, ARefusedAtlasInAnotherPlanEndsTheBuilds) {
+    const platform::TextureLimits limits{1024, true};
+    ImFontAtlas large_atlas;
+    const ui::FontSet large = ui::build_fonts(large_atlas, cjk_faces(), 2.0f, {}, limits);
+    const std::vector<std::string> texts = new_kanji_texts(large, 10, 100);
+    ASSERT_EQ(texts.size(), 10u);
+    int builds = 0;
+    for (;;) {
+        for (const std::string& t : texts) demand.note(t, large);
+        if (!demand.pending()) break;
+        ASSERT_LE(++builds, ui::kGlyphBuildRetries + 1);
+        demand.start_build(large, limits, {});
+        std::optional<ui::BuiltAtlas> built = wait_built(demand, large);
+        ASSERT_TRUE(built);
+        ASSERT_NE(built->fonts.plan, large.plan);  // accepted, it would be in another plan
+        demand.settled(false);
+    }
+    EXPECT_EQ(builds, ui::kGlyphBuildRetries + 1);
+}
+
 // Characters that did not fit the renderer's texture at one scale are asked for again at
 // another, where they fit.
 TEST_F(GlyphDemand, CharactersThatDidNotFitAreAskedForAgainAtAnotherScale) {

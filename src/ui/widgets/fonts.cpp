@@ -414,6 +414,7 @@ bool bake_families(ImFontAtlas& atlas, const FontFaces& faces, const AtlasPlan& 
 std::vector<char32_t> unique_in_order(const std::vector<char32_t>& chars) {
     std::vector<char32_t> sorted = chars;
     std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::vector<char32_t> out;
     for (const char32_t c : chars) {
         const auto at = std::lower_bound(sorted.begin(), sorted.end(), c);
@@ -503,6 +504,7 @@ bool bake_most(ImFontAtlas& atlas, const FontFaces& faces, const std::vector<cha
     if (!chosen || (!bake.holds(*chosen) && !bake(*chosen))) return false;
     set.plan = chosen->plan;
     set.added.assign(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(chosen->count));
+    set.left_out = added.size() - chosen->count;
     return true;
 }
 

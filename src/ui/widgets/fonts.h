@@ -9,6 +9,7 @@
 // with a fixed set of characters; the faces stay mapped from their files so that characters the
 // texts need later can be added by building the atlas again (ui/glyph_demand.h).
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,6 +100,7 @@ struct FontSet {
     std::vector<BakedFont> monospace;     // ascending pt
     std::shared_ptr<const FontFaces> faces;
     std::vector<char32_t> added;  // characters baked beyond the starting set, first asked first
+    std::size_t left_out = 0;     // of the distinct characters asked for, those the atlas could not hold
     // Which of build_fonts' plans was taken: 0 is the whole starting set with every size; the
     // later ones start small and then bake fewer sizes. A build for more characters starts from it.
     int plan = 0;
