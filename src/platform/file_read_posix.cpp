@@ -10,6 +10,7 @@
 
 #include "platform/error_text.h"
 #include "platform/file_read.h"
+#include "platform/posix_descriptor.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -30,20 +31,6 @@ FileReadError error_of(int code) {
     return {fault_of_errno(code),
             compose_os_error(sanitize_utf8(std::generic_category().message(code)), static_cast<std::uint32_t>(code))};
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 

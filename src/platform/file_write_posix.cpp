@@ -12,6 +12,7 @@
 
 #include "platform/error_text.h"
 #include "platform/file_write.h"
+#include "platform/posix_descriptor.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -78,9 +79,8 @@ std::optional<FileWriteError> replace_whole_file(const std::string& path, std::s
 std::variant<std::string, FileWriteError> create_link_target(const std::string& path) {
     if (path.find('\0') != std::string::npos) return error_at(FileWriteStage::Create, EINVAL);
     // open follows the link and creates its target; without O_EXCL, which would refuse the link.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return error_at(FileWriteStage::Create, errno);
-    ::close(fd);
+    const Descriptor created(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+    if (created.get() < 0) return error_at(FileWriteStage::Create, errno);
     const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
     if (!real) return error_at(FileWriteStage::Create, errno);
     return std::string(real.get());
