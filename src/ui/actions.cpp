@@ -65,14 +65,6 @@ void report(TaskManagerApp& app, const platform::Status& status) {
     if (!status) app.status_message = status.error();
 }
 
-// The creation time that the current sample gives `pid`'s row (the first row with it, as the
-// tree walk takes), 0 when no row has it.
-std::uint64_t sampled_creation_time(const std::vector<ProcessRow>& processes, std::uint32_t pid) {
-    for (const ProcessRow& row : processes)
-        if (row.pid == pid) return row.creation_time;
-    return 0;
-}
-
 // The processes `pids` name in the sample `processes`, each by the first row with its PID.
 std::vector<ProcessTarget> sampled_targets(const std::vector<ProcessRow>& processes,
                                            const std::vector<std::uint32_t>& pids) {
@@ -87,16 +79,21 @@ std::vector<ProcessTarget> sampled_targets(const std::vector<ProcessRow>& proces
     return targets;
 }
 
+// The process `pid` names in the sample `processes`: creation time 0 when no row has it.
+ProcessTarget sampled_target(const std::vector<ProcessRow>& processes, std::uint32_t pid) {
+    return sampled_targets(processes, {pid}).front();
+}
+
 // The dialog is about the process that was sampled when it opened.
 void open_process_dialog(TaskManagerApp& app, ActiveDialog dialog, std::uint32_t pid) {
     app.active_dialog = dialog;
     app.dialog_pid = pid;
-    app.dialog_creation_time = sampled_creation_time(app.processes, pid);
+    app.dialog_creation_time = sampled_target(app.processes, pid).creation_time;
 }
 
 void set_priority(TaskManagerApp& app, std::uint32_t pid, PriorityClass asked) {
     const platform::Result<PriorityClass> set =
-        set_process_priority({pid, sampled_creation_time(app.processes, pid)}, asked);
+        set_process_priority(sampled_target(app.processes, pid), asked);
     if (!set) {
         app.status_message = set.error();
         return;
